@@ -1,0 +1,12 @@
+// Composite formatting on arbitrary format texts must never crash or read out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "util/Format.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    (void)Kiv::Format(text, 1, "two", 3.5);
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Small file helpers shared by everything that keeps files between runs.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+// Writes `data` to a temporary file beside `path`, flushes it to disk and renames it over `path`,
+// so a crash leaves either the old file or the new one, never a mix. Creates missing parent
+// folders. Returns false (and leaves any old file untouched) on failure; `error` gets the reason.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
+                     std::string* error = nullptr);
+
+// Whole file as bytes, or nullopt when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+
+}  // namespace Engine

@@ -13,6 +13,7 @@ namespace Engine {
 
 namespace {
 std::atomic<unsigned> g_tempCounter{0};
+std::function<void(const std::filesystem::path&)> g_beforeRename;
 
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
@@ -50,6 +51,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         return Fail(error, "fsync " + temp.string());
     }
     ::close(fd);
+    if (g_beforeRename) g_beforeRename(temp);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int saved = errno;
         ::unlink(temp.c_str());
@@ -57,6 +59,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         return Fail(error, "rename " + path.string());
     }
     return true;
+}
+
+void SetAtomicWriteBeforeRenameHook(std::function<void(const std::filesystem::path&)> hook) {
+    g_beforeRename = std::move(hook);
 }
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small file helpers shared by everything that keeps files between runs.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ namespace Engine {
 // folders. Returns false (and leaves any old file untouched) on failure; `error` gets the reason.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
                      std::string* error = nullptr);
+
+// Test seam: when set, called with the temporary file after it is written and synced and before
+// the rename, so a test can stop the process exactly there and check what a crash leaves.
+void SetAtomicWriteBeforeRenameHook(std::function<void(const std::filesystem::path& temp)> hook);
 
 // Whole file as bytes, or nullopt when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);

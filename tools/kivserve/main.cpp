@@ -1,0 +1,45 @@
+// kivserve: development servers on loopback. Serves a resource tree over HTTP with byte ranges.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "kivserve/ResourceServer.h"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) {
+    g_stop = 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"kiv development servers (127.0.0.1 only)"};
+    std::string root, prefix = "/";
+    int port = 0;
+    double seconds = 0;
+    app.add_option("--http-root", root, "folder served over HTTP")->required();
+    app.add_option("--http-prefix", prefix, "URL prefix of the served folder");
+    app.add_option("--http-port", port, "port on 127.0.0.1 (0: any free port)");
+    app.add_option("--seconds", seconds, "stop after this many seconds (0: until a signal)");
+    CLI11_PARSE(app, argc, argv);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    KivServe::ResourceServer http;
+    http.ServeDirectory(prefix, root);
+    int bound = http.Start(port);
+    std::printf("kivserve: http on 127.0.0.1:%d serving %s at %s\n", bound, root.c_str(),
+                prefix.c_str());
+    std::fflush(stdout);
+    auto start = std::chrono::steady_clock::now();
+    while (!g_stop) {
+        if (seconds > 0 &&
+            std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    http.Stop();
+    return 0;
+}

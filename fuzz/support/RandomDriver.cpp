@@ -18,16 +18,20 @@ int main(int argc, char** argv) {
     unsigned seed = 12345;
     std::string corpus;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::atol(argv[++i]);
-        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--corpus") && i + 1 < argc) corpus = argv[++i];
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::atol(argv[++i]);
+        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
+            seed = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--corpus") && i + 1 < argc)
+            corpus = argv[++i];
     }
     std::vector<std::vector<uint8_t>> seeds;
     std::error_code ec;
     if (!corpus.empty() && std::filesystem::is_directory(corpus, ec)) {
         for (auto& entry : std::filesystem::directory_iterator(corpus)) {
             std::ifstream in(entry.path(), std::ios::binary);
-            seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            seeds.emplace_back(std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>());
             LLVMFuzzerTestOneInput(seeds.back().data(), seeds.back().size());
         }
     }
@@ -42,7 +46,10 @@ int main(int argc, char** argv) {
                     case 0:
                         if (!input.empty()) input[rng() % input.size()] = uint8_t(rng());
                         break;
-                    case 1: input.insert(input.begin() + (input.empty() ? 0 : rng() % input.size()), uint8_t(rng())); break;
+                    case 1:
+                        input.insert(input.begin() + (input.empty() ? 0 : rng() % input.size()),
+                                     uint8_t(rng()));
+                        break;
                     default:
                         if (!input.empty()) input.erase(input.begin() + rng() % input.size());
                 }
@@ -53,6 +60,7 @@ int main(int argc, char** argv) {
         }
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
-    std::printf("fuzz driver: %zu corpus inputs, %ld random inputs, no failure\n", seeds.size(), runs);
+    std::printf("fuzz driver: %zu corpus inputs, %ld random inputs, no failure\n", seeds.size(),
+                runs);
     return 0;
 }

@@ -23,17 +23,28 @@ std::string Debugger::projectFolder;
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Off: return "Off";
-        case LogLevel::Trace: return "Trace";
-        case LogLevel::Log: return "Log";
-        case LogLevel::Info: return "Info";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Error: return "Error";
-        case LogLevel::Assert: return "Assert";
-        case LogLevel::Exception: return "Exception";
-        case LogLevel::AllOfLog: return "AllOfLog";
-        case LogLevel::AllOfError: return "AllOfError";
-        case LogLevel::All: return "All";
+        case LogLevel::Off:
+            return "Off";
+        case LogLevel::Trace:
+            return "Trace";
+        case LogLevel::Log:
+            return "Log";
+        case LogLevel::Info:
+            return "Info";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
+        case LogLevel::Assert:
+            return "Assert";
+        case LogLevel::Exception:
+            return "Exception";
+        case LogLevel::AllOfLog:
+            return "AllOfLog";
+        case LogLevel::AllOfError:
+            return "AllOfError";
+        case LogLevel::All:
+            return "All";
     }
     return "";
 }
@@ -60,7 +71,8 @@ std::vector<std::shared_ptr<IDebugger>> Debugger::debuggers() {
 }
 
 void Debugger::Dispatch(const LogEventArgs& e) {
-    // Walk a snapshot: sinks may be added or removed (on the main thread) while another thread logs.
+    // Walk a snapshot: sinks may be added or removed (on the main thread) while another thread
+    // logs.
     for (const auto& sink : debuggers()) {
         if (sink->useLog && HasCommonBits(sink->level, e.Level)) sink->Message(e);
     }
@@ -86,11 +98,15 @@ void Debugger::MessageException(const std::exception& ex) {
     Dispatch(e);
 }
 
-std::string Debugger::GetStackTrace() { return {}; }
+std::string Debugger::GetStackTrace() {
+    return {};
+}
 
 std::string Debugger::FormatLogLine(const LogEventArgs& e) {
     auto t = std::chrono::system_clock::to_time_t(e.Time);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(e.Time.time_since_epoch()).count() % 1000;
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(e.Time.time_since_epoch()).count() %
+        1000;
     if (ms < 0) ms += 1000;
     std::tm local{};
     localtime_r(&t, &local);

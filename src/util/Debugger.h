@@ -27,7 +27,9 @@ enum class LogLevel : int32_t {
     All = 127,
 };
 
-inline bool HasCommonBits(LogLevel a, LogLevel b) { return (int32_t(a) & int32_t(b)) != 0; }
+inline bool HasCommonBits(LogLevel a, LogLevel b) {
+    return (int32_t(a) & int32_t(b)) != 0;
+}
 const char* LogLevelName(LogLevel level);
 
 struct LogEventArgs {

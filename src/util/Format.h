@@ -22,19 +22,16 @@ struct FormatArg {
     FormatArg(const std::string& s) : value(s) {}
     FormatArg(bool b) : value(b) {}
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    FormatArg(T v) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) FormatArg(T v) {
         if constexpr (std::is_signed_v<T>)
             value = int64_t(v);
         else
             value = uint64_t(v);
     }
     template <class T>
-        requires std::is_floating_point_v<T>
-    FormatArg(T v) : value(double(v)) {}
+    requires std::is_floating_point_v<T> FormatArg(T v) : value(double(v)) {}
     template <class T>
-        requires std::is_enum_v<T>
-    FormatArg(T v) : value(int64_t(v)) {}
+    requires std::is_enum_v<T> FormatArg(T v) : value(int64_t(v)) {}
 
     // The argument as plain text (no format specification).
     std::string ToString() const;

@@ -69,9 +69,10 @@ TEST(FilesTest, FailedWriteKeepsTheOldFile) {
 TEST(DebugTest, HandlersSeeMessagesFromManyThreads) {
     Engine::Debug::SetConsoleEcho(false);
     std::atomic<int> seen{0};
-    int id = Engine::Debug::AddHandler([&](Engine::LogType type, const std::string& m, const std::string&) {
-        if (type == Engine::LogType::Warning && m == "w") ++seen;
-    });
+    int id = Engine::Debug::AddHandler(
+        [&](Engine::LogType type, const std::string& m, const std::string&) {
+            if (type == Engine::LogType::Warning && m == "w") ++seen;
+        });
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {

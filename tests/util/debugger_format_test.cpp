@@ -37,9 +37,8 @@ TEST(FormatTest, CompositeFormatting) {
         std::string expected;
     };
     const Case cases[] = {
-        {"{0} of {1}", "3 of x"},  {"{{0}}", "{0}"},       {"{2}", "{2}"},
-        {"{1}{0}", "x3"},          {"{0", "{0"},           {"a}b", "a}b"},
-        {"{x}", "{x}"},            {"{0,5}", "3"},
+        {"{0} of {1}", "3 of x"}, {"{{0}}", "{0}"}, {"{2}", "{2}"}, {"{1}{0}", "x3"}, {"{0", "{0"},
+        {"a}b", "a}b"},           {"{x}", "{x}"},   {"{0,5}", "3"},
     };
     for (const auto& c : cases) EXPECT_EQ(Kiv::Format(c.format, 3, "x"), c.expected) << c.format;
     EXPECT_EQ(Kiv::Format("{0} {1} {2}", true, 2.5, -7LL), "True 2.5 -7");
@@ -83,13 +82,14 @@ TEST_F(DebuggerTest, FormatOnlyWithArgumentsAndAssert) {
 TEST_F(DebuggerTest, LogLineAndConsoleSink) {
     Debugger::LogWarning("careful");
     std::string line = Debugger::FormatLogLine(a->events.at(0));
-    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d \[Warning\]: careful)"))) << line;
+    EXPECT_TRUE(
+        std::regex_match(line, std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d \[Warning\]: careful)")))
+        << line;
 
     std::vector<std::pair<Engine::LogType, std::string>> console;
     Engine::Debug::SetConsoleEcho(false);
-    int id = Engine::Debug::AddHandler([&](Engine::LogType t, const std::string& m, const std::string&) {
-        console.emplace_back(t, m);
-    });
+    int id = Engine::Debug::AddHandler([&](Engine::LogType t, const std::string& m,
+                                           const std::string&) { console.emplace_back(t, m); });
     auto sink = std::make_shared<Kiv::EngineDebugger>();
     Debugger::AddDebugger(sink);
     Debugger::LogInfo("i");

@@ -24,11 +24,16 @@ std::mutex g_echoMutex;
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -49,10 +54,18 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     for (const auto& entry : *snapshot) entry.handler(type, msg, stack);
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
-void Debug::LogAssertion(std::string_view message) { Write(LogType::Assert, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
+void Debug::LogAssertion(std::string_view message) {
+    Write(LogType::Assert, message);
+}
 void Debug::LogException(std::string_view message, std::string_view stackTrace) {
     Write(LogType::Exception, message, stackTrace);
 }
@@ -74,7 +87,11 @@ void Debug::RemoveHandler(int id) {
     g_handlers = std::move(next);
 }
 
-void Debug::SetConsoleEcho(bool on) { g_echo = on; }
-bool Debug::ConsoleEcho() { return g_echo; }
+void Debug::SetConsoleEcho(bool on) {
+    g_echo = on;
+}
+bool Debug::ConsoleEcho() {
+    return g_echo;
+}
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 // Base of every engine object that Lua or other objects can refer to. Objects are owned through
-// std::shared_ptr; everything else holds a WeakRef, which reads as null once the object is destroyed.
+// std::shared_ptr; everything else holds a WeakRef, which reads as null once the object is
+// destroyed.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -7,6 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    (void)Kiv::Format(text, 1, "two", 3.5);
+    (void)Kiv::Format(text, 1, "two", 3.5, int32_t(-1), 0.1f, INT64_MIN, 1e300);
     return 0;
 }

@@ -1,0 +1,144 @@
+#pragma once
+// Multi-source weighted A* over the battle grid. Lua adds the attack positions of every candidate
+// target as starts and sets the goal at the mover's cell; the search runs backwards, so the first
+// path found leads to the cheapest attack position and its cells come out in walking order.
+//
+// Results are fixed by the order (fScore, first-enqueue order) of the open set, so the layout
+// below is free: nodes sit in a per-engine arena (their index is their enqueue order), open and
+// closed sets are per-cell stamps that a new generation empties in O(1), and the open set is an
+// indexed binary heap. After warm-up a query allocates nothing.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "world/SceneMap.h"
+
+namespace Kiv::B3::Base {
+
+class AStar : public Engine::Object {
+public:
+    // Node slots an engine keeps between queries; slots beyond it are released by Clear.
+    static constexpr int32_t kDefaultPoolLimit = 3000;
+
+    // maxSize is the open set's first capacity; it doubles whenever it is full. Negative sizes
+    // are refused with std::invalid_argument.
+    explicit AStar(int32_t maxSize);
+    ~AStar() override;
+
+    std::string TypeName() const override { return "Kiv.B3.Base.AStar"; }
+
+    void SetMap(std::shared_ptr<SceneMap> map) { _map = std::move(map); }
+    const std::shared_ptr<SceneMap>& map() const { return _map; }
+    void SetGoal(int32_t x, int32_t y);
+    void SetAttackRange(double atkR) { _attackRange = atkR; }
+    void SetAreaWeightCoeff(double a, double b, double c);
+    // Extra cost by wall level (index level - 1). Clear drops it.
+    void SetWallFixedValue(std::span<const double> values);
+    void SetHpPercent(double percent) { _hpPercent = percent; }
+    void SetMinWallValue(double value) { _minWallValue = value; }
+    void SetSearchIsXY4(bool isXY4) { _isXY4 = isXY4; }
+    void WeightNeedAddNear(bool state) { _weightAddNear = state; }
+
+    // Starts: the existing, non-red cells of the box sx..ex by sy..ey within the attack range of
+    // the building rectangle bsx..bex by bsy..bey.
+    void AddStart(int32_t sx, int32_t sy, int32_t ex, int32_t ey, double g, int32_t buildingId,
+                  int32_t bsx, int32_t bsy, int32_t bex, int32_t bey);
+    // Starts: the existing, non-red cells within radius of (sx, sy).
+    void AddStartRadius(int32_t sx, int32_t sy, int32_t radius, double g, int32_t buildingId);
+    // One start; f is not used (the start cost is computed from the cell).
+    void AddStartPath(int32_t x, int32_t y, double f, double g, int32_t buildingId);
+
+    // [searchCount, target building id, goal x, goal y, ..., start x, start y] when a path is
+    // found, else [searchCount, 0]. The array is owned by the engine and overwritten by the next
+    // search. Throws std::out_of_range when the search steps onto a wall whose level the wall
+    // table does not cover, std::logic_error without a map; the engine stays usable after Clear.
+    const std::vector<int32_t>& Search();
+    // Ends a query: every node goes back to the pool, the open and closed sets empty, the wall
+    // table is dropped and the effort count is zeroed.
+    void Clear();
+
+    // Squared distance from a point to an axis-aligned rectangle (0 inside).
+    static double GetDistance(double px, double py, double lbx, double lby, double rtx, double rty);
+    // Squared distance of two points.
+    static double GetDistance(double sx, double sy, double ex, double ey);
+    // The heuristic from a cell to the goal.
+    double FScore(int32_t x, int32_t y) const;
+    // The cost of the step from cell (cx, cy) to its neighbour (nx, ny), as the search pays it;
+    // both cells must exist (std::out_of_range otherwise, or for an uncovered wall level).
+    double GetWeight(int32_t cx, int32_t cy, int32_t nx, int32_t ny);
+    bool IsGoal(int32_t x, int32_t y) const { return x == _gx && y == _gy; }
+    static int32_t GetMapIndex(int32_t x, int32_t y) { return SceneMap::Key(x, y); }
+
+    int32_t searchCount() const { return _searchCount; }
+    int32_t OpenCount() const { return static_cast<int32_t>(_heap.size()); }
+    int32_t OpenCapacity() const { return _openCapacity; }
+    // Nodes made since the last Clear.
+    int32_t NodeCount() const { return static_cast<int32_t>(_nodes.size()); }
+    // Node slots ready for reuse without allocating.
+    int32_t PooledNodeCount() const {
+        return static_cast<int32_t>(_nodes.capacity() - _nodes.size());
+    }
+    int32_t PoolLimit() const { return _poolLimit; }
+    void SetPoolLimit(int32_t limit);
+
+private:
+    struct Node {
+        double f;
+        double g;
+        int32_t key;
+        int32_t parent;  // node index, -1 on a start
+        int32_t buildingId;
+        int32_t heapPos;
+    };
+    struct HeapEntry {
+        double f;
+        int32_t node;  // also the tie order: nodes are made in enqueue order
+    };
+    // Open iff openGen is the current generation; closed iff closedGen is.
+    struct CellState {
+        uint32_t openGen;
+        int32_t node;
+        uint32_t closedGen;
+    };
+
+    SceneMap& RequireMap() const;
+    double Heuristic(int32_t x, int32_t y) const;
+    double WallValue(int32_t level) const;
+    double StepCost(SceneMap& map, const MapNode& cur, const MapNode& next, int32_t cx, int32_t cy,
+                    int32_t nx, int32_t ny, bool diagonal) const;
+    int32_t NewNode(int32_t key, double f, double g, int32_t buildingId, int32_t parent);
+    void GrowOpenSetIfFull();
+    void Enqueue(int32_t node, double f);
+    int32_t Dequeue();
+    void SiftUp(int32_t pos, HeapEntry entry);
+    void SiftDown(int32_t pos, HeapEntry entry);
+    const std::vector<int32_t>& BuildResult(int32_t goalNode);
+
+    std::shared_ptr<SceneMap> _map;
+    double _attackRange = 0;
+    double _areaWeightA = 0;
+    double _areaWeightB = 0;
+    double _areaWeightC = 0;
+    int32_t _gx = 0;
+    int32_t _gy = 0;
+    int32_t _searchCount = 0;
+    std::vector<double> _wallValue;
+    bool _hasWallValue = false;
+    double _hpPercent = 0.1;
+    double _minWallValue = 1.0;
+    bool _weightAddNear = false;
+    bool _isXY4 = false;
+
+    int32_t _openCapacity;
+    int32_t _poolLimit = kDefaultPoolLimit;
+    uint32_t _generation = 1;
+    std::vector<Node> _nodes;
+    std::vector<HeapEntry> _heap;
+    std::unique_ptr<CellState[]> _cells;
+    std::vector<int32_t> _result;
+};
+
+}  // namespace Kiv::B3::Base

@@ -1,0 +1,77 @@
+#pragma once
+// The battle grid: 196 by 196 optional cells that Lua fills and the path search reads.
+//
+// Cells live in one dense array so that their addresses stay fixed (Lua holds MapNode handles)
+// and the search reads them without lookups; a flag per cell says whether it exists. Cells are
+// never removed.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "world/MapNode.h"
+
+namespace Kiv::B3::Base {
+
+class SceneMap : public Engine::Object {
+public:
+    static constexpr int32_t kLength = 196;
+    static constexpr int32_t kWidth = 196;
+    static constexpr int32_t kCellCount = kLength * kWidth;
+
+    SceneMap();
+    ~SceneMap() override;
+
+    std::string TypeName() const override { return "Kiv.B3.Base.SceneMap"; }
+
+    static bool InRange(int32_t x, int32_t y) {
+        return static_cast<uint32_t>(x) < static_cast<uint32_t>(kLength) &&
+               static_cast<uint32_t>(y) < static_cast<uint32_t>(kWidth);
+    }
+    static int32_t Key(int32_t x, int32_t y) { return x * kWidth + y; }
+
+    // The template: while set, every in-range cell exists, and a cell takes a copy of the
+    // template's values when it is first touched.
+    void SetDefaultValue(int32_t color, int32_t weight, int32_t buildingId, int32_t objectCount,
+                         int32_t buildingLevel, double bHpPercent);
+    const MapNode* defaultValue() const { return _hasTemplate ? &_template : nullptr; }
+
+    // Setters create the cell; outside the grid they log an assertion and throw
+    // std::out_of_range, leaving the grid unchanged.
+    void Set(int32_t x, int32_t y, int32_t color, int32_t weight, int32_t buildingId,
+             int32_t objectCount, int32_t buildingLevel, double bHpPercent);
+    void SetColor(int32_t x, int32_t y, int32_t value);
+    void SetWeight(int32_t x, int32_t y, int32_t value);
+    void SetBuildingId(int32_t x, int32_t y, int32_t value);
+    void SetBuildingLevel(int32_t x, int32_t y, int32_t value);
+    void SetObjectCount(int32_t x, int32_t y, int32_t value);
+    void SetBuildingHpPercent(int32_t x, int32_t y, double percent);
+
+    // The cell or null: created on demand while a template is set; null outside the grid.
+    MapNode* Get(int32_t x, int32_t y) { return InRange(x, y) ? Find(Key(x, y)) : nullptr; }
+    // The cell, created on demand (with the template's values or zeros); throws outside the grid.
+    MapNode& GetMapNode(int32_t x, int32_t y);
+
+    // Whether the cell was created, without creating it.
+    bool Exists(int32_t x, int32_t y) const { return InRange(x, y) && _exists[Key(x, y)] != 0; }
+    // Cells created so far.
+    int32_t CellCount() const { return _cellCount; }
+
+    // Get by cell key (0 <= key < kCellCount); the search's access path.
+    MapNode* Find(int32_t key) {
+        if (_exists[key]) return &_cells[key];
+        return _hasTemplate ? Create(key) : nullptr;
+    }
+
+private:
+    MapNode* Create(int32_t key);
+    MapNode& Take(const char* what, int32_t x, int32_t y);
+
+    std::unique_ptr<MapNode[]> _cells;
+    std::unique_ptr<uint8_t[]> _exists;
+    int32_t _cellCount = 0;
+    bool _hasTemplate = false;
+    MapNode _template;
+};
+
+}  // namespace Kiv::B3::Base

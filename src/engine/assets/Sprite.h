@@ -1,0 +1,26 @@
+#pragma once
+// A rectangle of a texture, as UI images show it. Stored beside its texture under the same path.
+#include <memory>
+#include <string>
+
+#include "engine/assets/AssetType.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/core/Object.h"
+
+namespace Engine {
+
+class Sprite : public Object {
+public:
+    struct Rect {
+        float x = 0, y = 0, width = 0, height = 0;
+    };
+    static const AssetType& StaticType() { return AssetTypes::Sprite(); }
+    std::string TypeName() const override { return StaticType().FullName(); }
+
+    std::shared_ptr<Texture2D> texture;
+    Rect rect;
+    float pivotX = 0.5f, pivotY = 0.5f;
+    float pixelsPerUnit = 100.f;
+};
+
+}  // namespace Engine

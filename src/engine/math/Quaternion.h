@@ -1,0 +1,43 @@
+#pragma once
+// Rotation on glm::quat. Engine convention: Y up, +Z forward, +X right; Euler angles in degrees,
+// applied Z first, then X, then Y (roll, pitch, yaw), so Euler(0, 90, 0) turns +Z onto +X and
+// Euler(90, 0, 0) turns +Z onto -Y.
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/math/Vector3.h"
+
+namespace Engine {
+
+struct Quaternion : glm::quat {
+    Quaternion() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f) {}
+    // Components in x, y, z, w order (glm's own constructor takes w first).
+    Quaternion(float x_, float y_, float z_, float w_) : glm::quat(w_, x_, y_, z_) {}
+    Quaternion(const glm::quat& q) : glm::quat(q) {}
+
+    static Quaternion identity() { return {}; }
+    static Quaternion Euler(float x, float y, float z);
+    static Quaternion Euler(const Vector3& degrees) {
+        return Euler(degrees.x, degrees.y, degrees.z);
+    }
+    static Quaternion AngleAxis(float degrees, const Vector3& axis);
+    // Rotation whose +Z looks along forward with +Y as close to up as possible. A zero forward
+    // gives identity; an up parallel to forward falls back to the shortest turn from +Z.
+    static Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3::up());
+    static Quaternion FromToRotation(const Vector3& from, const Vector3& to);
+    static Quaternion Inverse(const Quaternion& q);
+    // Shortest-path spherical interpolation; t clamped to [0, 1].
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
+    // Angle in degrees between two rotations.
+    static float Angle(const Quaternion& a, const Quaternion& b);
+    static float Dot(const Quaternion& a, const Quaternion& b);
+
+    // Euler angles in degrees, each in [0, 360).
+    Vector3 eulerAngles() const;
+    Quaternion normalized() const;
+    Vector3 Rotate(const Vector3& v) const { return glm::quat(*this) * glm::vec3(v); }
+};
+
+}  // namespace Engine

@@ -6,8 +6,49 @@
 #include <set>
 #include <string_view>
 
+#include "engine/ui/Font.h"
 #include "engine/ui/FontUtf8.h"
+#include "engine/ui/GlyphServiceFixed.h"
+#include "ui/KivRichText.h"
 #include "ui/KivRichTextParser.h"
+
+namespace {
+
+// The layout of the same text: lines, quads and links stay finite and inside the text's count.
+void LayOut(const uint8_t* data, size_t size) {
+    using RT = Kiv::KivRichText;
+    static std::shared_ptr<RT> rt = [] {
+        auto r = std::make_shared<RT>();
+        r->set_font(
+            std::make_shared<Engine::Font>("Fixed", std::make_unique<Engine::GlyphServiceFixed>()));
+        RT::AssetData emote;
+        emote.width = 30;
+        emote.height = 40;
+        r->assetDataDict()["Assets/Common/Emote/Prefabs/i005.prefab"] = emote;
+        r->assetDataDict()["trunk/Assets/UI/common/icon/item/1001.png"] = emote;
+        r->assetDataDict()["A/a.png"] = emote;
+        return r;
+    }();
+    if (size == 0) return;
+    // The first byte picks the settings.
+    uint8_t s = data[0];
+    rt->SetRectSize(float(5 + (s & 0x3F) * 7), float(20 + (s >> 4) * 15));
+    rt->set_WordBreak(s & 1);
+    rt->set_horizontalOverflow(RT::HorizontalWrapMode(s >> 7));
+    rt->set_verticalOverflow(RT::VerticalWrapMode((s >> 6) & 1));
+    rt->set_alignment(RT::TextAnchor(s % 9));
+    rt->set_offCharX(float(s & 3));
+    rt->set_text(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    size_t quads = 0;
+    for (const auto& line : rt->lines()) {
+        quads += line->charDatas.size() + line->assetDatas.size();
+        if (!(line->height >= 0) || !(line->width >= 0)) std::abort();
+    }
+    // At most one glyph per character, plus two underline runs per line.
+    if (quads > rt->parsedText().size() + 2 * rt->lines().size()) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using P = Kiv::KivRichTextParser;
@@ -34,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (index < 0 || size_t(index) >= mask.size() || mask[size_t(index)] == 0) std::abort();
     for (const auto& [path, kind] : preload)
         if (kind == P::RICHTEXT_RES_PATH_BASE && !P::IsSafeAssetPath(path)) std::abort();
+    LayOut(data, size);
     return 0;
 }

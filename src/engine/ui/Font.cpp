@@ -188,10 +188,9 @@ bool Font::Repack(int width, int height) {
 void Font::RequestCharactersInTexture(std::u32string_view chars, int size, FontStyle style) {
     size = ClampSize(size);
     bool rebuilt = false;
-    std::unordered_set<uint64_t> requested;
-    for (char32_t ch : chars) {
-        uint64_t key = Key(ch, size, style);
-        requested.insert(key);
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const char32_t ch = chars[i];
+        const uint64_t key = Key(ch, size, style);
         if (_glyphs.count(key)) continue;
         Glyph g = MakeGlyph(ch, size, style);
         bool placed = Place(g);
@@ -207,6 +206,8 @@ void Font::RequestCharactersInTexture(std::u32string_view chars, int size, FontS
         }
         if (!placed) {
             // The atlas is as large as it may be: keep only what this request needs.
+            std::unordered_set<uint64_t> requested;
+            for (size_t j = 0; j < i; ++j) requested.insert(Key(chars[j], size, style));
             for (auto it = _glyphs.begin(); it != _glyphs.end();) {
                 if (requested.count(it->first))
                     ++it;

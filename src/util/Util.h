@@ -1,0 +1,247 @@
+#pragma once
+// The client's class of static helpers, reached by compiled code everywhere and by the scripts
+// through the global table `Util`. One class, its members implemented per family:
+//   UtilData.cpp     conversions, bit operations, numbers and random values
+//   UtilStrings.cpp  string tests and transforms, the word filter's entry points
+//   UtilTime.cpp     clock values, durations, sizes
+//   UtilCodec.cpp    MD5, Base64 and gzip
+//   UtilPaths.cpp    the client's paths and URLs
+//   UtilFiles.cpp    files and folders, the single bundle load, free disk space
+//   UtilDevice.cpp   application, build and device switches
+// Helpers of the other families (scene graph, UI, tweens, world objects) live in their own files.
+//
+// Texts are UTF-8 bytes; where a rule counts characters it counts UTF-16 units, as the scripts'
+// platform does. Errors are exceptions, which the Lua binding turns into Lua errors.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/UtilHost.h"
+
+namespace Engine {
+class Object;
+}
+
+namespace Kiv {
+
+class Util {
+public:
+    // ---- static state --------------------------------------------------------------------
+    static std::string bundleLuaRelaPath;                // "Assets/Code/BundleLua"
+    static int32_t pingValue;                            // last ping in milliseconds
+    static std::string version;                          // "0.0.0.0" until the update sets it
+    static std::optional<std::string> networkIpAddress;  // none until found
+    static bool isSplitPackage;
+    static const std::vector<std::string> units;  // "B", "KB", "MB"
+    static constexpr const char* resourcesLuaRelaPath = "lua";
+    // Inflating more than this many bytes fails (downloaded lists go through gunzip).
+    static uint64_t maxInflatedBytes;
+
+    // The answers of the layers above (see UtilHost); they fill it in as they start.
+    static UtilHost& host();
+
+    // ---- conversions and numbers (UtilData.cpp) -----------------------------------------
+    // The platform's general conversions: numbers to the nearest integer with ties to even,
+    // numeric text parsed, booleans 1 or 0; out of range or malformed input throws.
+    static int32_t Int(double value);
+    static int32_t Int(int64_t value);
+    static int32_t Int(std::string_view text);
+    static int32_t Int(bool value) { return value ? 1 : 0; }
+    static int64_t Long(double value);
+    static int64_t Long(int64_t value) { return value; }
+    static int64_t Long(std::string_view text);
+    static int64_t Long(bool value) { return value ? 1 : 0; }
+    // As a float, rounded to 2 decimals with ties to even.
+    static float Float(double value);
+    static float Float(std::string_view text);
+    // Truncation toward zero; NaN and values outside int32 throw.
+    static int32_t ConvertFloatToInt(float value);
+    static std::string ToHex(int32_t value);
+    // 32-bit shifts by (c mod 32); the right shift keeps the sign.
+    static int32_t BitLshift(int32_t n, int32_t c);
+    static int32_t BitRshift(int32_t n, int32_t c);
+    static int32_t Inv(int32_t n) { return ~n; }
+    static int32_t BitAnd(int32_t l, int32_t r) { return l & r; }
+    static int32_t BitOr(int32_t l, int32_t r) { return l | r; }
+    static int32_t BitXor(int32_t l, int32_t r) { return l ^ r; }
+    // The double stored little-endian in the first 8 bytes; fewer bytes throw.
+    static double ByteToNumber(std::string_view bytes);
+    static std::string NumberToByte(double value);
+    // Uniform integer in [min, max) (min when max <= min), float in [min, max].
+    static int32_t Random(int32_t min, int32_t max);
+    static float Random(float min, float max);
+    // True only for a null reference: a destroyed engine object is not null here.
+    static bool IsNull(const Engine::Object* object) { return object == nullptr; }
+    static bool IsNull(const std::shared_ptr<Engine::Object>& object) { return !object; }
+
+    // ---- strings (UtilStrings.cpp) --------------------------------------------------------
+    // The part after the last "_" (the whole text when there is none).
+    static std::string Uid(std::string_view text);
+    // Non-empty and every UTF-16 unit a Unicode number character.
+    static bool IsNumeric(std::string_view text);
+    // No character outside "0" to "9" ("" is true).
+    static bool IsNumber(std::string_view text);
+    // Characters in reverse order; a surrogate pair stays one character.
+    static std::string ReverseString(std::string_view text);
+    // The first run of decimal digits, or the last one; "" when there is none.
+    static std::string GetNameId(std::string_view text, bool isLast);
+    // Without ideographic spaces (U+3000) at either end.
+    static std::string TrimChineseSpace(std::string_view text);
+
+    // Text filters: the scripts' face of Filter.
+    static void FilterAddPattern(const std::string& pattern);
+    static void FilterAddChatPattern(const std::string& pattern);
+    static void FilterClearPattern();
+    static std::string FilterString(const std::string& text);
+    static std::string FilterChatString(const std::string& text);
+    static bool IsValidString(const std::string& text);
+    static bool IsValidChatString(const std::string& text);
+    static std::string ReplaceNonCharacters(std::string_view text, char32_t replacement);
+    static bool IsCharacter(char32_t codePoint);
+    static bool IsEmojiCharacter(char32_t codePoint);
+    static bool containsEmoji(std::string_view text);
+    // Without the characters U+1F300 to U+1F5FF.
+    static std::string FilterEmoji(std::string_view text);
+
+    // ---- times and sizes (UtilTime.cpp) --------------------------------------------------
+    // Milliseconds since 1970-01-01 00:00 UTC.
+    static int64_t GetTime();
+    // Milliseconds since 1970-01-01 00:00 in local time, with their fraction.
+    static std::string NewUrlSuffix();
+    // Ticks (100 ns since 0001-01-01) as "yyyy-MM-dd HH-mm-ss.fff".
+    static std::string GetLogDateStr(int64_t ticks);
+    // "1天01时", "1时02分", "1分05秒", "59秒" (formats translated without Lua).
+    static std::string TimeToString(float seconds);
+    // "1.50KB": the size in B, KB or MB with "{0:0.00}{1}" or the given format.
+    static std::string GetShowUnitByBytes(float bytes, const std::optional<std::string>& format);
+
+    // ---- hashing, encoding, compression (UtilCodec.cpp) -----------------------------------
+    // Lower-case hexadecimal MD5, 32 characters.
+    static std::string md5(std::string_view bytes);
+    static std::string md5ByteArray(std::string_view bytes) { return md5(bytes); }
+    static std::string HashToMD5Hex(std::string_view text) { return md5(text); }
+    // MD5 of a file read as a stream; failures throw "md5file() fail, error:" + cause.
+    static std::string md5file(const std::string& path);
+    static std::string GetLuaFileMd5(const std::string& luaFileName);
+    static std::string Encode(std::string_view text);
+    static std::string Decode(std::string_view base64);
+    static std::string Compress(std::string_view text);
+    static std::string Decompress(std::string_view base64);
+    static std::string CompressStrToBytes(std::string_view text);
+    static std::string DecompressBytesToStr(std::string_view gzipBytes);
+    static void CompressFile(const std::string& inputPath, const std::string& outputPath);
+    static std::string DecompressFile(const std::string& inputPath);
+    // The codecs themselves: standard Base64 with "=" padding (decoding ignores white space
+    // and throws on anything else malformed), gzip at the default level, gunzip of one or
+    // more members bounded by maxInflatedBytes.
+    static std::string Base64Encode(std::string_view bytes);
+    static std::string Base64Decode(std::string_view text);
+    static std::string Gzip(std::string_view bytes);
+    static std::string Gunzip(std::string_view gzipBytes);
+
+    // ---- paths and URLs (UtilPaths.cpp) --------------------------------------------------
+    // Joins with exactly one "/" at each seam; "\" becomes "/" in the parts themselves.
+    static std::string CombinePath(std::vector<std::string>& parts);
+    static std::string CombinePath(std::initializer_list<std::string> parts);
+    static std::string GetTypePath(std::string_view path, std::string_view typeFullName);
+    static std::string GetFileExtName(std::string_view path);
+    static std::string GetStreamAssetWWWPath(const std::string& path);
+    static std::string resourcesPath();
+    static std::string updateLuaPath();
+    static std::string tempTestLuaPath();
+    static std::string resourcesLuaAbsPath();
+    static std::string GetRelativePath(const std::string& path);
+    static std::string GetAbstractPath(const std::string& path);
+    static std::string GetRemoteRootUrl();
+    static bool IsI18nAssetBundle(std::string_view bundleName);
+    static bool IsI18nUsedAssetBundle(std::string_view bundleName);
+    // The folder name of the running platform in the resource tree ("/android", ...).
+    static std::string PlatformFolder();
+
+    // ---- files and folders (UtilFiles.cpp) -----------------------------------------------
+    static std::string ReadAllTextFromFile(const std::string& path);
+    static void WriteAllBytesFromFile(const std::string& path, std::string_view bytes);
+    static void WriteAllTextToFile(const std::string& path, std::string_view content);
+    static bool IsFileExist(const std::string& path);
+    static bool IsDirectoryExist(const std::string& path);
+    static void CreateDirectory(const std::string& path);
+    static void RemoveDirectory(const std::string& path);
+    static void CopyDirectory(const std::string& source, const std::string& target);
+    static void DeleteFilesInDirectory(const std::string& folder, const std::string& searchPattern);
+    static std::vector<std::string> GetFolderFiles(const std::string& folder,
+                                                   const std::string& namePart,
+                                                   const std::optional<std::string>& ignoredPart);
+    // Loads one bundle outside the bundle manager, preferring the downloaded copy.
+    static std::shared_ptr<Engine::Object> LoadSingleAssetBundle(const std::string& bundleName);
+    // Bytes free for the client below `path` (statvfs), -1 when unknown. Tests replace the
+    // probe to stage a full disk.
+    static int64_t GetFreeDiskSpace(const std::string& path);
+    static void SetFreeDiskSpaceProbe(std::function<int64_t(const std::string& path)> probe);
+
+    // ---- application, build and device (UtilDevice.cpp) ------------------------------------
+    static std::string GetVersion() { return version; }
+    static void SetVersion(const std::string& text) { version = text; }
+    static float fpsValue();
+    static bool NetAvailable();
+    static bool IsWifi();
+    static std::string DeviceModel();
+    static std::string deviceUniqueIdentifier();
+    static std::string GetGraphicsDeviceName();
+    static std::string GetDeviceModelKey() { return "Android"; }
+    static bool IsNotSupportStencil();
+    static bool CheckAndorid64bBit() { return sizeof(void*) == 8; }
+    static bool Check64bBit() { return sizeof(void*) == 8; }
+    static bool IsIphoneX();
+    static bool IsWidthResolution();
+    static bool IsFixFullWidth();
+    static std::string GetLocalIPAddress();
+    static void SetNetworkIpAddress(const std::optional<std::string>& text) {
+        networkIpAddress = text;
+    }
+    static std::optional<std::string> GetNetworkIpAddress() { return networkIpAddress; }
+    static bool GetIsSplitPackage() { return isSplitPackage; }
+    static void SetIsSplitPackage(bool value) { isSplitPackage = value; }
+    static bool useAssetBundle();
+    static bool IsDebugMode();
+    static void SetLoadingAssetAsync(bool value);
+    static void TempDebug(bool value);
+    static bool IsInternal();
+    static std::string SdkName();
+    static std::string GetRemotePatchVersion();
+    static std::optional<std::string> GetGameServer();
+    static std::optional<std::string> GetPayServer();
+    static std::optional<std::string> GetSDK();
+    // Whether the app is older than the minimum app version of the update information,
+    // comparing only the components both versions have.
+    static bool NeedUpdateApp();
+    static bool NeedUpdateApp(std::string_view appVersion, std::string_view minimumVersion);
+    static std::string TEXT(const std::string& text);
+    static void LuaGC();
+    static void ClearMemory();
+    static void DumpAssets();
+    static void EnableDebug(bool on);
+    static void EnableLog(bool on);
+    static bool IsForGAUGE() { return false; }
+    static void ApplicationQuit();
+    static void LaunchAppDetail();
+    static void ReloadGame(const std::string& sceneName);
+    static std::string GetOpenUDID();
+    static void CopyTextToClipboard(const std::string& text);
+    static bool IsAppInstalled(int32_t appType);
+    // Editor hooks and device no-ops.
+    static void AddEditorUpdate(Engine::Object*, Engine::Object*) {}
+    static void RemoveEditorUpdate(Engine::Object*, Engine::Object*) {}
+    static void UpdateEditTime() {}
+    static void Update() {}
+    static void Vibrate() {}
+    static void SetDebugDrawDirty() {}
+    static void CleanTouchTipsInfo() {}
+    static std::string GetTouchTipsInfo() { return ""; }
+};
+
+}  // namespace Kiv

@@ -1,0 +1,63 @@
+#pragma once
+// What Util answers from the layers above it: the build settings and the update information
+// (frame), the Lua host, the bundle manager, the translation table, the error-report agent and
+// the frame clock. Each layer fills in its own entries when it starts; an entry left empty gives
+// the neutral answer written beside it, so Util works (and is tested) on its own.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Engine {
+class Object;
+}
+
+namespace Kiv {
+
+struct UtilHost {
+    // Build settings (Const). Empty: the defaults below.
+    std::function<std::string()> webUrl;           // "http://127.0.0.1:8888/"
+    std::function<bool()> debugMode;               // false
+    std::function<bool()> useAssetBundle;          // true
+    std::function<bool()> assetBundleEncry;        // true
+    std::function<void(bool)> setLoadAssetsAsync;  // nothing
+    std::function<void(bool)> setTempDebug;        // nothing
+
+    // Remote configuration and update information. Empty: as without a loaded document.
+    std::function<bool()> isInternal;                           // false
+    std::function<std::string()> sdkName;                       // "" (so "debug")
+    std::function<std::optional<std::string>()> remoteRootUrl;  // none
+    std::function<std::string()> minAppVersion;                 // "0.0.0"
+    std::function<std::string()> patchVersion;                  // "0.0.0"
+    std::function<std::optional<std::string>()> gameServer;     // none
+    std::function<std::optional<std::string>()> payServer;      // none
+    std::function<std::optional<std::string>()> sdk;            // none
+
+    // Languages. Empty: the text itself, and "" (no language) for bundle names.
+    std::function<std::string(const std::string&)> textWithoutLua;
+    std::function<std::string()> appLanguageName;
+
+    // The Lua host. Empty: no host (TEXT falls back to textWithoutLua, LuaGC does nothing,
+    // GetLuaFileMd5 fails).
+    std::function<std::string(const std::string&)> luaText;  // the Lua function "TEXT"
+    std::function<void()> luaGC;
+    std::function<std::optional<std::string>(const std::string&)> luaFileBytes;
+
+    // Bundles. Empty: no bundle loads (null), a prefix of 0 bytes, no listing.
+    std::function<std::shared_ptr<Engine::Object>(const std::string& path, uint64_t offset)>
+        loadBundleFromFile;
+    std::function<uint64_t(const std::string& bundleName)> bundlePrefixLength;
+    std::function<void()> dumpAssets;
+    std::function<void()> unloadUnusedAssets;
+
+    // Error-report agent switch (nothing) and the frame-rate counter (0).
+    std::function<void(bool)> setErrorReportLogEnabled;
+    std::function<float()> fpsValue;
+
+    // Wall clock (the system clock).
+    std::function<std::chrono::system_clock::time_point()> now;
+};
+
+}  // namespace Kiv

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -250,6 +252,39 @@ TEST(FontUtf8Test, DecodesAndReplacesMalformedBytes) {
     for (const auto& c : cases) EXPECT_EQ(Engine::Utf8ToUtf32(c.in), c.out) << c.in;
     EXPECT_EQ(Engine::Utf32ToUtf8(U"中a\U0001F600"), "中a\xF0\x9F\x98\x80");
     EXPECT_EQ(Engine::Utf32ToUtf8(std::u32string(1, char32_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(FontAssetTest, AFontAssetFromFileBytesIsTheDynamicFont) {
+    auto font = std::make_shared<Font>(ReadFile(kDejaVu));
+    EXPECT_EQ(font->TypeName(), "Engine.Font");
+    EXPECT_EQ(&Font::StaticType(), &Engine::AssetTypes::Font());
+    EXPECT_EQ(font->FamilyName(), "DejaVu Sans");
+    font->RequestCharactersInTexture(std::u32string_view(U"A"), 20);
+    CharacterInfo info;
+    ASSERT_TRUE(font->GetCharacterInfo(U'A', info, 20));
+    EXPECT_GT(info.advance, 0);
+}
+
+TEST(FontAssetTest, BytesWithoutAFaceGiveAFontWithoutGlyphs) {
+    LogCapture log;
+    auto font = std::make_shared<Font>(std::string("not a font"));
+    EXPECT_FALSE(log.lines.empty());
+    EXPECT_EQ(font->service(), nullptr);
+    font->RequestCharactersInTexture(std::u32string_view(U"A\t"), 20);
+    CharacterInfo info;
+    ASSERT_TRUE(font->GetCharacterInfo(U'A', info, 20));
+    EXPECT_EQ(info.advance, 0);
+    EXPECT_FALSE(font->HasCharacter(U'A'));
+    EXPECT_EQ(font->GetLineMetrics(20).lineHeight, 0);
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ Font::Font(std::string name, std::unique_ptr<GlyphService> service)
     _pixels.assign(size_t(_width) * size_t(_height), 0);
 }
 
+Font::Font(std::string data) : _data(std::move(data)) {
+    _pixels.assign(size_t(_width) * size_t(_height), 0);
+    if (_data.empty()) return;
+    _service = GlyphServiceFreeType::FromMemory(std::vector<uint8_t>(_data.begin(), _data.end()));
+    if (!_service) Debug::LogError("font asset holds no readable font face");
+}
+
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::CreateFromFile(const std::string& path) {
@@ -81,13 +88,14 @@ Font::Glyph Font::MakeGlyph(char32_t ch, int size, FontStyle style) {
     g.info.style = style;
     if (IsControl(ch)) {
         // Control characters take no room; a tab advances like a space.
-        if (ch == U'\t') {
+        if (ch == U'\t' && _service) {
             GlyphImage space;
             if (_service->RenderGlyph(U' ', size, style, space))
                 g.info.advance = space.metrics.advance;
         }
         return g;
     }
+    if (!_service) return g;  // no face: every glyph is empty
     if (!_service->RenderGlyph(ch, size, style, g.image)) {
         Debug::LogWarning("font " + name() + ": glyph " + std::to_string(uint32_t(ch)) +
                           " could not be rendered");
@@ -250,15 +258,15 @@ bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyl
 }
 
 bool Font::HasCharacter(char32_t ch) const {
-    return _service->HasGlyph(ch);
+    return _service && _service->HasGlyph(ch);
 }
 
 FontLineMetrics Font::GetLineMetrics(int size) {
-    return _service->LineMetrics(ClampSize(size));
+    return _service ? _service->LineMetrics(ClampSize(size)) : FontLineMetrics{};
 }
 
 std::string Font::FamilyName() const {
-    return _service->FamilyName();
+    return _service ? _service->FamilyName() : std::string();
 }
 
 void Font::SetMaxTextureSize(int size) {

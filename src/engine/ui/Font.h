@@ -14,6 +14,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/assets/AssetType.h"
 #include "engine/core/Object.h"
 #include "engine/ui/GlyphService.h"
 
@@ -49,7 +50,14 @@ public:
     static constexpr int kMaxFontSize = 1024;
 
     Font(std::string name, std::unique_ptr<GlyphService> service);
+    // A font asset from the bytes of a TrueType/OpenType file (as bundles carry it), read with
+    // FreeType. Bytes that hold no face give a font without glyphs (logged).
+    explicit Font(std::string data = {});
     ~Font() override;
+
+    static const AssetType& StaticType() { return AssetTypes::Font(); }
+    // The font file's bytes when the font was made from them.
+    const std::string& data() const { return _data; }
 
     // A FreeType font from a .ttf/.otf file, named after the file; nullptr (logged) on failure.
     static std::shared_ptr<Font> CreateFromFile(const std::string& path);
@@ -59,7 +67,7 @@ public:
     static void SetBuiltinPath(std::string path);
     static const std::string& BuiltinPath();
 
-    std::string TypeName() const override { return "Engine.Font"; }
+    std::string TypeName() const override { return StaticType().FullName(); }
 
     // Puts every character of `chars` at `size` and `style` into the texture.
     void RequestCharactersInTexture(std::u32string_view chars, int size,
@@ -76,7 +84,8 @@ public:
     bool HasCharacter(char32_t ch) const;
     FontLineMetrics GetLineMetrics(int size);
     std::string FamilyName() const;
-    GlyphService& service() { return *_service; }
+    // Null for a font made from bytes that hold no face.
+    GlyphService* service() { return _service.get(); }
 
     // The atlas: one byte of coverage per pixel, rows from the top of the image.
     int textureWidth() const { return _width; }
@@ -114,6 +123,7 @@ private:
     void Blit(const Glyph& g);
     void SetUVs(Glyph& g) const;
 
+    std::string _data;
     std::unique_ptr<GlyphService> _service;
     std::unordered_map<uint64_t, Glyph> _glyphs;
     std::vector<Shelf> _shelves;

@@ -8,8 +8,9 @@
 //       co_await WaitForSecondsRealtime{1}; // real time
 //       co_await EndOfFrame{};              // after LateUpdate of this frame
 //       co_await WaitUntil{[&] { return ready; }};
-//       co_await op;                        // std::shared_ptr<AsyncOperation> (or derived)
-//       co_await Child();                   // a nested routine; its first step runs at once
+//       co_await op;                        // a shared AsyncOperation, or any request with
+//       isDone() co_await Child();                   // a nested routine; its first step runs at
+//       once
 //   }
 //
 // The first step runs inside StartCoroutine. A routine that throws is logged and ends; one whose
@@ -107,6 +108,14 @@ public:
         requires std::is_base_of_v<AsyncOperation, Op> Awaiter
         await_transform(const std::shared_ptr<Op>& op) {
             return await_transform(std::static_pointer_cast<AsyncOperation>(op));
+        }
+        // Any other shared request with a bool isDone() (bundle and asset requests, ...).
+        template <class Op>
+        requires(!std::is_base_of_v<AsyncOperation, Op> && requires(Op & op) {
+            static_cast<bool>(op.isDone());
+        }) Awaiter await_transform(std::shared_ptr<Op> op) {
+            if (!op || op->isDone()) return {*this, true};
+            return await_transform(WaitUntil{[op] { return static_cast<bool>(op->isDone()); }});
         }
         Awaiter await_transform(Routine nested);
         Awaiter await_transform(const Coroutine& started);

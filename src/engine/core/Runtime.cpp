@@ -6,9 +6,11 @@
 #include <exception>
 #include <string>
 
+#include "engine/assets/AssetRequest.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -38,6 +40,9 @@ Runtime::Runtime() : _routines(*this) {
     _dontDestroyScene = keep->handle;
     _scenes.push_back(std::move(keep));
     _activeScene = CreateScene("").handle();
+    Template::RegisterAssetLoader();
+    // Bundle and asset requests count frames with the current runtime.
+    AssetRequest::SetFrameCounter([] { return HasCurrent() ? Current().frameCount() : 0; });
 }
 
 Runtime::~Runtime() {
@@ -496,6 +501,9 @@ void Runtime::ReleaseTree(GameObject* go) {
     }
     go->_transform->_children.clear();
     go->_transform->_parent = nullptr;
+    // Drop the components (the Transform stays for late readers): a component holding a
+    // shared_ptr to its own object must not keep the pair alive.
+    go->_components.resize(1);
     go->MarkDestroyed();
 }
 

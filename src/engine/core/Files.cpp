@@ -65,6 +65,22 @@ void SetAtomicWriteBeforeRenameHook(std::function<void(const std::filesystem::pa
     g_beforeRename = std::move(hook);
 }
 
+bool IsSafeRelativePath(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+        return false;
+    if (name.size() >= 2 && name[1] == ':') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view segment = name.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

@@ -18,6 +18,11 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
 // the rename, so a test can stop the process exactly there and check what a crash leaves.
 void SetAtomicWriteBeforeRenameHook(std::function<void(const std::filesystem::path& temp)> hook);
 
+// A name that came from outside (a list, a package, a text) and is about to become a path below a
+// root: relative, "/"-separated, not empty, without a "." or ".." segment, an empty segment, a
+// drive, a backslash or a NUL. Anything else could leave the root.
+bool IsSafeRelativePath(std::string_view name);
+
 // Whole file as bytes, or nullopt when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontUtf8.h"
 #include "engine/ui/GlyphServiceFixed.h"
@@ -17,8 +18,9 @@ namespace {
 // The layout of the same text: lines, quads and links stay finite and inside the text's count.
 void LayOut(const uint8_t* data, size_t size) {
     using RT = Kiv::KivRichText;
+    static Engine::Runtime runtime;
     static std::shared_ptr<RT> rt = [] {
-        auto r = std::make_shared<RT>();
+        auto r = Engine::GameObject::Create("text")->AddComponent<RT>();
         r->set_font(
             std::make_shared<Engine::Font>("Fixed", std::make_unique<Engine::GlyphServiceFixed>()));
         RT::AssetData emote;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/FontUtf8.h"
 
 namespace Kiv {
@@ -28,9 +29,9 @@ int HexPair(const std::string& s, size_t at) {
 
 // RRGGBBAA at `at`; alpha scaled by the text's own alpha.
 KivRichText::Color HexColor(const std::string& s, size_t at, float alphaFactor) {
-    return KivRichText::Color{float(HexPair(s, at)) / 255.0f, float(HexPair(s, at + 2)) / 255.0f,
-                              float(HexPair(s, at + 4)) / 255.0f,
-                              Clamp01(alphaFactor * float(HexPair(s, at + 6)) / 255.0f)};
+    return Engine::Color{float(HexPair(s, at)) / 255.0f, float(HexPair(s, at + 2)) / 255.0f,
+                         float(HexPair(s, at + 4)) / 255.0f,
+                         Clamp01(alphaFactor * float(HexPair(s, at + 6)) / 255.0f)};
 }
 
 bool ParseInt(const std::string& s, int& out) {
@@ -114,9 +115,72 @@ void KivRichText::LineData::OnFinish() {
 
 // ---- component ------------------------------------------------------------------------------
 
-KivRichText::KivRichText() : Object("KivRichText") {}
+namespace {
+// Registered when the library is linked in, so templates can set the fields by name.
+const bool g_registered = (KivRichText::RegisterType(), true);
+}  // namespace
 
-KivRichText::~KivRichText() = default;
+KivRichText::KivRichText() = default;
+
+KivRichText::~KivRichText() {
+    StopFontNotice();
+}
+
+void KivRichText::RegisterType() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Engine::TypeRegistry::Get()
+        .Register<KivRichText, Engine::Behaviour>("Kiv.KivRichText")
+        .Field("m_Text", &KivRichText::m_Text)
+        .Field("m_FontSize", &KivRichText::m_FontSize)
+        .Field("m_Font", &KivRichText::m_Font)
+        .Field("m_LineHeght", &KivRichText::m_LineHeght)
+        .Field("m_LineSpacing", &KivRichText::m_LineSpacing)
+        .Field("m_OffCharX", &KivRichText::m_OffCharX)
+        .Field("m_MaxChars", &KivRichText::m_MaxChars)
+        .Field("m_ShowMore", &KivRichText::m_ShowMore)
+        .Field("m_IsCustomWidthToNewLine", &KivRichText::m_IsCustomWidthToNewLine)
+        .Field("m_CustomWidthToNewLine", &KivRichText::m_CustomWidthToNewLine)
+        .Field("m_IsNeedOutLine", &KivRichText::m_IsNeedOutLine)
+        .Property("m_OutLineColor", &KivRichText::outLineColorF, &KivRichText::set_outLineColorF)
+        .Property("m_TColor", &KivRichText::color, &KivRichText::set_color)
+        .Field("m_IsAutoAdaptiveHeight", &KivRichText::m_IsAutoAdaptiveHeight)
+        .Field("m_HorizontalOverflow", &KivRichText::m_HorizontalOverflow)
+        .Field("m_VerticalOverflow", &KivRichText::m_VerticalOverflow)
+        .Field("m_Alignment", &KivRichText::m_Alignment)
+        .Field("m_WordBreak", &KivRichText::m_WordBreak);
+}
+
+void KivRichText::Start() {
+    if (!m_Font) m_Font = Engine::Font::GetBuiltin();
+    StopFontNotice();
+    _fontListener = Engine::Font::AddTextureRebuiltListener(
+        [this](Engine::Font& changed) { FontTextureRebuilt(changed); });
+    ParseText();
+    UpdateLines();
+}
+
+void KivRichText::Update() {
+    if (m_IsFontTextureDirty) {
+        m_IsFontTextureDirty = false;
+        UpdateLines();
+    }
+}
+
+void KivRichText::OnDestroy() {
+    StopFontNotice();
+    m_Lines.clear();
+}
+
+void KivRichText::StopFontNotice() {
+    if (_fontListener) Engine::Font::RemoveTextureRebuiltListener(_fontListener);
+    _fontListener = 0;
+}
+
+void KivRichText::FontTextureRebuilt(Engine::Font& changedFont) {
+    if (m_Font && m_Font.get() == &changedFont) m_IsFontTextureDirty = true;
+}
 
 KivRichText::Color32 KivRichText::ToColor32(const Color& c) {
     auto ch = [](float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); };
@@ -124,8 +188,8 @@ KivRichText::Color32 KivRichText::ToColor32(const Color& c) {
 }
 
 KivRichText::Color KivRichText::ToColor(const Color32& c) {
-    return Color{float(c.r) / 255.0f, float(c.g) / 255.0f, float(c.b) / 255.0f,
-                 float(c.a) / 255.0f};
+    return Engine::Color{float(c.r) / 255.0f, float(c.g) / 255.0f, float(c.b) / 255.0f,
+                         float(c.a) / 255.0f};
 }
 
 void KivRichText::set_text(const std::string& value) {
@@ -255,7 +319,7 @@ void KivRichText::SetRectSize(float width, float height) {
 }
 
 void KivRichText::SetPivot(float px, float py) {
-    if (_pivot == glm::vec2(px, py)) return;
+    if (_pivot == Engine::Vector2(px, py)) return;
     _pivot = {px, py};
     UpdateLines();
 }

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
-#include "engine/core/Object.h"
+#include "engine/core/Behaviour.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/ui/Font.h"
 #include "ui/KivRichTextParser.h"
 
 namespace Kiv {
 
-class KivRichText : public Engine::Object {
+class KivRichText : public Engine::Behaviour {
 public:
     enum class CharType { Normal = 0, UnderWire = 1, DeleteWire = 2 };
     enum class WireType { UnderLine = 0, DeleteLine = 1 };
@@ -44,25 +44,21 @@ public:
         uint8_t r = 0, g = 0, b = 0, a = 255;
         bool operator==(const Color32&) const = default;
     };
-    // Float channels, 0..1.
-    struct Color {
-        float r = 0, g = 0, b = 0, a = 1;
-        bool operator==(const Color&) const = default;
-    };
+    using Color = Engine::Color;
     struct Rect {
         float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
         float width() const { return xMax - xMin; }
         float height() const { return yMax - yMin; }
-        bool Contains(glm::vec2 p) const {
+        bool Contains(const Engine::Vector2& p) const {
             return p.x >= xMin && p.x < xMax && p.y >= yMin && p.y < yMax;
         }
         bool operator==(const Rect&) const = default;
     };
 
     struct Vertex {
-        glm::vec3 position{0.0f};
+        Engine::Vector3 position;
         Color32 color;
-        glm::vec2 uv0{0.0f};
+        Engine::Vector2 uv0;
     };
     // One quad: top-left, top-right, bottom-right, bottom-left.
     struct CharData {
@@ -114,7 +110,8 @@ public:
 
     KivRichText();
     ~KivRichText() override;
-    std::string TypeName() const override { return "Kiv.KivRichText"; }
+    // Name and template fields in the type registry (done once, before the first text).
+    static void RegisterType();
 
     // Settings. Setting a value that differs re-parses and/or lays out as each one needs.
     const std::string& text() const { return m_Text; }
@@ -141,6 +138,9 @@ public:
     void set_isNeedOutLine(bool value);
     Color32 outLineColor() const { return m_OutLineColor; }
     void set_outLineColor(Color32 value);
+    // The same as a float colour (templates and Lua).
+    Color outLineColorF() const { return ToColor(m_OutLineColor); }
+    void set_outLineColorF(const Color& value) { set_outLineColor(ToColor32(value)); }
     // Read and written as a float colour, kept with 8 bits per channel.
     Color color() const;
     void set_color(const Color& value);
@@ -162,7 +162,7 @@ public:
     void SetPivot(float px, float py);
     float rectWidth() const { return _rectWidth; }
     float rectHeight() const { return _rectHeight; }
-    glm::vec2 pivot() const { return _pivot; }
+    Engine::Vector2 pivot() const { return _pivot; }
     void OnRectTransformDimensionsChange();
 
     // Layout element answers.
@@ -207,13 +207,25 @@ public:
     static std::string& cIconPngPathFormat() { return KivRichTextParser::cIconPngPathFormat; }
 
     // Pivot and anchors of asset children.
-    static constexpr glm::vec2 pivotOfAssets{0.5f, 0.5f};
-    static constexpr glm::vec2 anchorParam{0.0f, 1.0f};
+    static constexpr Engine::Vector2 pivotOfAssets{0.5f, 0.5f};
+    static constexpr Engine::Vector2 anchorParam{0.0f, 1.0f};
 
     static Color32 ToColor32(const Color& c);
     static Color ToColor(const Color32& c);
 
+    // The font-texture-rebuilt notice: glyph coordinates changed, lay out again next frame.
+    void FontTextureRebuilt(Engine::Font& changedFont);
+    bool isFontTextureDirty() const { return m_IsFontTextureDirty; }
+
+protected:
+    // At start: the built-in font when none is set, the parse and the first layout.
+    void Start() override;
+    // Lays out again after a rebuild of the font's texture.
+    void Update() override;
+    void OnDestroy() override;
+
 private:
+    void StopFontNotice();
     bool LookAheadBreaks(size_t from, float run, float wrapWidth) const;
     std::optional<AssetData> AssetAt(int code, const std::string* param) const;
 
@@ -256,7 +268,8 @@ private:
 
     float _rectWidth = 100;
     float _rectHeight = 100;
-    glm::vec2 _pivot{0.5f, 0.5f};
+    Engine::Vector2 _pivot{0.5f, 0.5f};
+    int _fontListener = 0;
 };
 
 }  // namespace Kiv

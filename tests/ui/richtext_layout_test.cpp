@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontUtf8.h"
 #include "engine/ui/GlyphServiceFixed.h"
@@ -16,9 +17,11 @@ using RT = KivRichText;
 
 // Every glyph of the fixed service: advance 10, x 0..10, y -2..8; a space advances 10.
 struct RichTextLayout : ::testing::Test {
+    Engine::Runtime engine;
     Engine::GlyphServiceFixed* glyphs = nullptr;
     std::shared_ptr<Engine::Font> font;
-    std::shared_ptr<RT> rt = std::make_shared<RT>();
+    std::shared_ptr<Engine::GameObject> go = Engine::GameObject::Create("text");
+    std::shared_ptr<RT> rt = go->AddComponent<RT>();
 
     void SetUp() override {
         auto service = std::make_unique<Engine::GlyphServiceFixed>();
@@ -332,7 +335,7 @@ TEST_F(RichTextLayout, GradientColoursTopAndBottomVertices) {
             EXPECT_EQ(cd.vertices[3].color, topColour);
         }
     // Tag alpha is scaled by the text's alpha.
-    rt->set_color(RT::Color{0, 0, 1, 128.0f / 255.0f});
+    rt->set_color(Engine::Color{0, 0, 1, 128.0f / 255.0f});
     EXPECT_EQ(rt->color32(), (RT::Color32{0, 0, 255, 128}));
     EXPECT_EQ(Line(0).charDatas.at(0).vertices[0].color, (RT::Color32{255, 0, 0, 64}));
 }
@@ -456,14 +459,15 @@ TEST_F(RichTextLayout, SettingsAreNormalised) {
     EXPECT_EQ(rt->fontSize(), 1);
     rt->set_fontSize(2);
     EXPECT_EQ(rt->fontSize(), 2);
-    rt->set_color(RT::Color{1.5f, 0.5f, -1, 1});
+    rt->set_color(Engine::Color{1.5f, 0.5f, -1, 1});
     EXPECT_EQ(rt->color32(), (RT::Color32{255, 128, 0, 255}));
 }
 
 TEST(RichTextFreeType, LaysOutDejaVuSansByItsOwnMetrics) {
+    Engine::Runtime engine;
     auto font = Engine::Font::CreateFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ASSERT_TRUE(font);
-    auto rt = std::make_shared<RT>();
+    auto rt = Engine::GameObject::Create("text")->AddComponent<RT>();
     rt->SetPivot(0, 1);
     rt->SetRectSize(1000, 200);
     rt->set_font(font);
@@ -507,6 +511,60 @@ TEST(RichTextFreeType, LaysOutDejaVuSansByItsOwnMetrics) {
                         float(bar.maxY - bar.minY));
     }
     EXPECT_EQ(wires, 1);
+}
+
+TEST_F(RichTextLayout, StartUsesTheBuiltinFontAndLaysOut) {
+    auto other = Engine::GameObject::Create("other");
+    auto text = other->AddComponent<RT>();
+    text->SetPivot(0, 1);
+    text->SetRectSize(500, 100);
+    text->set_text("Hello");
+    EXPECT_TRUE(text->lines().empty());  // no font before start
+    Engine::Step(0.02);
+    ASSERT_TRUE(text->font());
+    EXPECT_EQ(text->font()->FamilyName(), "DejaVu Sans");
+    ASSERT_EQ(text->lines().size(), 1u);
+    EXPECT_EQ(text->lines()[0]->charDatas.size(), 5u);
+}
+
+TEST_F(RichTextLayout, TemplateFieldsAreSetByName) {
+    const Engine::TypeInfo* info = Engine::TypeRegistry::Get().Find("Kiv.KivRichText");
+    ASSERT_NE(info, nullptr);
+    auto other = Engine::GameObject::Create("other");
+    auto text = other->AddComponent<RT>();
+    EXPECT_EQ(text->TypeName(), "Kiv.KivRichText");
+    ASSERT_NE(info->FindField("m_Text"), nullptr);
+    EXPECT_TRUE(info->FindField("m_Text")->set(*text, Engine::Value(std::string("ab#rc"))));
+    EXPECT_TRUE(info->FindField("m_Font")->set(
+        *text, Engine::Value(std::shared_ptr<Engine::Object>(font))));
+    EXPECT_TRUE(info->FindField("m_Alignment")->set(*text, Engine::Value(int64_t(2))));
+    EXPECT_TRUE(info->FindField("m_TColor")->set(*text, Engine::Value(Engine::Color(1, 0, 0, 1))));
+    text->SetPivot(0, 1);
+    Engine::Step(0.02);  // start: parse and lay out what the template set
+    ASSERT_EQ(text->lines().size(), 2u);
+    EXPECT_EQ(text->lines()[0]->x, 80);
+    EXPECT_EQ(text->lines()[0]->charDatas[0].vertices[0].color, (RT::Color32{255, 0, 0, 255}));
+}
+
+TEST_F(RichTextLayout, AFontTextureRebuildLaysOutAgainNextFrame) {
+    font->SetMaxTextureSize(64);  // room for 25 glyphs of the fixed service
+    rt->set_text("abc");
+    Engine::Step(0.02);
+    EXPECT_FALSE(rt->isFontTextureDirty());
+    // Another user of the font fills its texture: the glyphs of the text may have moved.
+    font->RequestCharactersInTexture(std::u32string_view(U"ABCDEFGHIJKLMNOPQRSTUVWX"), 28);
+    EXPECT_TRUE(rt->isFontTextureDirty());
+    // The layout requests its glyphs again, which may rebuild once more; it settles.
+    for (int frame = 0; frame < 3 && rt->isFontTextureDirty(); ++frame) Engine::Step(0.02);
+    EXPECT_FALSE(rt->isFontTextureDirty());
+    for (size_t i = 0; i < 3; ++i) {
+        Engine::CharacterInfo ci;
+        ASSERT_TRUE(font->GetCharacterInfo(U"abc"[i], ci, 28));
+        EXPECT_EQ(Line(0).charDatas.at(i).vertices[0].uv0, ci.uvTopLeft);
+    }
+    // A destroyed text no longer listens.
+    Engine::DestroyImmediate(rt);
+    font->RequestCharactersInTexture(std::u32string_view(U"ABCDEFGHIJKLMNOPQRSTUVWXY"), 28);
 }
 
 }  // namespace

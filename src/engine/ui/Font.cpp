@@ -147,7 +147,7 @@ bool Font::Place(Glyph& g) {
 void Font::SetUVs(Glyph& g) const {
     if (g.x < 0 || g.image.width <= 0 || g.image.height <= 0) {
         g.info.uvBottomLeft = g.info.uvBottomRight = g.info.uvTopLeft = g.info.uvTopRight =
-            glm::vec2(0.0f);
+            Vector2();
         return;
     }
     float u0 = float(g.x) / float(_width);

@@ -12,10 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
 #include "engine/assets/AssetType.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector2.h"
 #include "engine/ui/GlyphService.h"
 
 namespace Engine {
@@ -31,10 +30,10 @@ struct CharacterInfo {
     int maxX = 0;
     int minY = 0;
     int maxY = 0;
-    glm::vec2 uvBottomLeft{0.0f};
-    glm::vec2 uvBottomRight{0.0f};
-    glm::vec2 uvTopLeft{0.0f};
-    glm::vec2 uvTopRight{0.0f};
+    Vector2 uvBottomLeft;
+    Vector2 uvBottomRight;
+    Vector2 uvTopLeft;
+    Vector2 uvTopRight;
 
     int glyphWidth() const { return maxX - minX; }
     int glyphHeight() const { return maxY - minY; }

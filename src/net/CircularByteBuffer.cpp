@@ -90,6 +90,14 @@ std::vector<uint8_t> CircularByteBuffer::Dequeue(int32_t count) {
     return out;
 }
 
+void CircularByteBuffer::Drop(int32_t count) {
+    if (count < 0) throw ArgumentOutOfRangeException("Invalid popCount");
+    if (count > _size) throw InvalidOperationException("Dequeue Count exceed");
+    if (count == 0) return;
+    _head = int32_t((int64_t(_head) + count) % Capacity());
+    _size -= count;
+}
+
 uint8_t CircularByteBuffer::Peek() const {
     if (_size == 0) throw InvalidOperationException("InvalidOperation EmptyBuffer");
     return _array[size_t(_head)];

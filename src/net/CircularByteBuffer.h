@@ -34,6 +34,8 @@ public:
     void Enqueue(const uint8_t* array, int32_t arrayLength, int32_t startOffset, int32_t count);
     uint8_t Dequeue();
     std::vector<uint8_t> Dequeue(int32_t count);
+    // Dequeue without copying the bytes out (after they were sent in place).
+    void Drop(int32_t count);
     uint8_t Peek() const;
     std::vector<uint8_t> Peek(int32_t count) const;
     void CopyTo(uint8_t* array, int32_t arrayLength, int32_t index) const;

@@ -16,8 +16,7 @@ std::vector<NetEvent*>& Pool() {
 }
 }  // namespace
 
-NetEvent* NetEvent::Bollow(NetEventType type, std::shared_ptr<const NetError> ex,
-                           int32_t payload) {
+NetEvent* NetEvent::Bollow(NetEventType type, std::shared_ptr<const NetError> ex, int32_t payload) {
     NetEvent* ev = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_poolLock);

@@ -138,8 +138,9 @@ void NetSession::OpenConnection() {
     addrinfo* list = nullptr;
     int rc = ::getaddrinfo(_ip.c_str(), nullptr, &hints, &list);
     if (rc != 0 || !list) {
+        ConnectionState before = _state;
         if (_transport) CloseTransport();
-        Fail(NetClock::NowTicks(),
+        Fail(before, NetClock::NowTicks(),
              std::string("No such host is known: ") + _ip + " (" + ::gai_strerror(rc) + ")");
         return;
     }
@@ -174,8 +175,7 @@ void NetSession::Update() {
     if (t && !t->isClosed()) t->LoopEvent();
 }
 
-void NetSession::Fail(int64_t ticks, const std::string& text) {
-    ConnectionState before = _state;
+void NetSession::Fail(ConnectionState before, int64_t ticks, const std::string& text) {
     _state = ConnectionState::kUnconnect;
     std::string msg = "[" + NetClock::FormatTicks(ticks) + "] " + text;
     if (before == ConnectionState::kSessionTraffic) {
@@ -190,29 +190,39 @@ int32_t NetSession::OnNetEvent(const std::vector<NetEvent*>& events) {
     for (NetEvent* ev : events) {
         std::string text;
         switch (ev->evType) {
-            case NetEventType::Connected: OnConnected(); break;
+            case NetEventType::Connected:
+                OnConnected();
+                break;
             case NetEventType::Disconnected:
                 _allowReconnect = false;
                 text = kErrorMsgServerDisconnect;
                 break;
-            case NetEventType::OutBandDataError: text = kNetOutBandLine; break;
+            case NetEventType::OutBandDataError:
+                text = kNetOutBandLine;
+                break;
             case NetEventType::UnknownError:
             case NetEventType::SocketError:
                 text = ev->exPayload ? ev->exPayload->FullText() : std::string("unknown error");
                 break;
             // The transport found its socket gone: the session must not stay "connected".
-            case NetEventType::Closed: text = kClosedText; break;
-            case NetEventType::Write: break;
+            case NetEventType::Closed:
+                text = kClosedText;
+                break;
+            case NetEventType::Write:
+                break;
             case NetEventType::Read: {
                 auto bytes = _transport ? _transport->Read(ev->intPayload) : std::nullopt;
                 text = bytes ? OnDataReceive(bytes->data(), bytes->size()) : kReadFail;
                 break;
             }
-            case NetEventType::RunningError: text = kNetThreadDead; break;
+            case NetEventType::RunningError:
+                text = kNetThreadDead;
+                break;
         }
         if (!text.empty()) {
+            ConnectionState before = _state;
             CloseTransport();
-            Fail(ev->happenTicks, text);
+            Fail(before, ev->happenTicks, text);
             return -1;
         }
         // A callback may have logged out or reconnected: these events belong to a dead transport.
@@ -248,8 +258,8 @@ std::string NetSession::OnDataReceive(const uint8_t* data, size_t length) {
         if (_syncBuffer.size() < size_t(kReconnectInfoSize)) return "";
         ReconnectInfo answer = ReconnectInfo::ReadFrom(_syncBuffer.data());
         _syncBuffer.clear();
-        bool accepted = answer.isReconnect != 0 && _dataCache &&
-                        as_on_ack(_dataCache, answer.offset) == 0;
+        bool accepted =
+            answer.isReconnect != 0 && _dataCache && as_on_ack(_dataCache, answer.offset) == 0;
         if (!accepted) {
             _allowReconnect = false;
             Debugger::LogWarning(kSyncFail);
@@ -293,9 +303,12 @@ std::string NetSession::OnDataReceive(const uint8_t* data, size_t length) {
 
 std::string NetSession::HandleBlock(std::vector<uint8_t> block) {
     switch (_state) {
-        case ConnectionState::kSessionSign: return SignStep(block);
-        case ConnectionState::kSessionVerify: return VerifyStep(block);
-        case ConnectionState::kSessionRecvKey: return KeyStep(block);
+        case ConnectionState::kSessionSign:
+            return SignStep(block);
+        case ConnectionState::kSessionVerify:
+            return VerifyStep(block);
+        case ConnectionState::kSessionRecvKey:
+            return KeyStep(block);
         case ConnectionState::kSessionTraffic:
             if (block.size() < 4) {
                 Debugger::LogWarning("drop server block of {0} bytes", block.size());
@@ -307,7 +320,8 @@ std::string NetSession::HandleBlock(std::vector<uint8_t> block) {
                 Debugger::LogException(e);
             }
             return "";
-        default: return kStateError;
+        default:
+            return kStateError;
     }
 }
 
@@ -350,8 +364,8 @@ std::string NetSession::KeyStep(const std::vector<uint8_t>& block) {
     }
     if (plain.size() < 4) return kKeyFail;
     const auto* p = reinterpret_cast<const uint8_t*>(plain.data());
-    int32_t key = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                          uint32_t(p[3]) << 24);
+    int32_t key =
+        int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
     _cipher.rc4_key = key;
     _cipher.CreateContext();
     _keyed = true;

@@ -91,7 +91,7 @@ private:
     void OpenConnection();
     void InitTransport(bool isIPv6);
     void CloseTransport();
-    void Fail(int64_t ticks, const std::string& text);
+    void Fail(ConnectionState before, int64_t ticks, const std::string& text);
     void SendPending();
     std::string HandleBlock(std::vector<uint8_t> block);
     std::string SignStep(const std::vector<uint8_t>& block);

@@ -156,7 +156,8 @@ bool CheckSend(Shared& s) {
     std::lock_guard<std::recursive_mutex> lock(s.locker);
     const uint8_t* buffer = nullptr;
     int32_t offset = 0, count = 0;
-    s.outputQueue.CheckoutMaxContinuousBuffer(NetTransport::SEND_BUFFER_SIZE, buffer, offset, count);
+    s.outputQueue.CheckoutMaxContinuousBuffer(NetTransport::SEND_BUFFER_SIZE, buffer, offset,
+                                              count);
     if (count == 0) return true;
     ssize_t sent = ::send(s.fd, buffer + offset, size_t(count), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
@@ -253,10 +254,18 @@ void NetTransport::ThrowIfClosed() const {
     if (_s->isClosed) throw ObjectDisposedException(kClosedText);
 }
 
-bool NetTransport::isClosed() const { return _s->isClosed; }
-bool NetTransport::isError() const { return _s->isError; }
-bool NetTransport::Connected() const { return _s->fd >= 0 && _s->connected; }
-bool NetTransport::HasSocket() const { return _s->fd >= 0; }
+bool NetTransport::isClosed() const {
+    return _s->isClosed;
+}
+bool NetTransport::isError() const {
+    return _s->isError;
+}
+bool NetTransport::Connected() const {
+    return _s->fd >= 0 && _s->connected;
+}
+bool NetTransport::HasSocket() const {
+    return _s->fd >= 0;
+}
 
 void NetTransport::HandleException(const std::exception* e) {
     if (!e) {
@@ -409,7 +418,9 @@ void NetTransport::SetLinger(bool enable, int32_t timeoutSecs) {
         Debugger::LogWarning(std::string("SO_LINGER: ") + std::strerror(errno));
 }
 
-void NetTransport::PushEvent(NetEventType type, int32_t payload) { _s->Push(type, payload); }
+void NetTransport::PushEvent(NetEventType type, int32_t payload) {
+    _s->Push(type, payload);
+}
 
 void NetTransport::PushEvent(NetEventType type, std::shared_ptr<const NetError> error) {
     _s->Push(type, std::move(error));

@@ -4,7 +4,9 @@ namespace Kiv {
 
 ZReader::ZReader() : _reader(zreader_create()) {}
 
-ZReader::~ZReader() { Dispose(); }
+ZReader::~ZReader() {
+    Dispose();
+}
 
 bool ZReader::Init(int bits) {
     if (_disposed || !_reader) return false;
@@ -17,7 +19,9 @@ int ZReader::Push(const uint8_t* data, size_t length) {
     return zreader_read(_reader, data, length);
 }
 
-int ZReader::DataCount() const { return _disposed ? 0 : zreader_eob_cnt(_reader); }
+int ZReader::DataCount() const {
+    return _disposed ? 0 : zreader_eob_cnt(_reader);
+}
 
 std::vector<uint8_t> ZReader::PullUp(int index) const {
     if (_disposed) return {};

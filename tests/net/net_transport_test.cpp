@@ -98,7 +98,8 @@ TEST(NetTransport, ConnectsSendsAndMergesConsecutiveReads) {
     ASSERT_TRUE(WaitUntil([&] { return h.t->InputCount() == 100; }));
     std::string up = "hello server";
     h.t->Write(reinterpret_cast<const uint8_t*>(up.data()), up.size());
-    ASSERT_TRUE(WaitUntil([&] { return h.t->OutputCount() == 0 && h.t->PendingEventCount() == 2; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return h.t->OutputCount() == 0 && h.t->PendingEventCount() == 2; }));
     peer.Send(std::string(50, 'd'));
     ASSERT_TRUE(WaitUntil([&] { return h.t->InputCount() == 150; }));
     h.t->LoopEvent();

@@ -9,7 +9,7 @@ namespace Engine::LuaDetail {
 
 namespace {
 
-enum class Part { Class, Getters, Setters, StaticGetters, StaticSetters };
+enum class Part { Class, Getters, Setters, StaticGetters, StaticSetters, Meta };
 
 const char* PartField(Part p) {
     switch (p) {
@@ -22,6 +22,7 @@ const char* PartField(Part p) {
         case Part::StaticSetters:
             return "__ssetters";
         case Part::Class:
+        case Part::Meta:
             break;
     }
     return "__class";
@@ -30,6 +31,7 @@ const char* PartField(Part p) {
 // Pushes one of the tables of a bound class; false (nothing pushed) when cls is not bound here.
 bool PushPart(lua_State* L, const LuaClassInfo* cls, Part part) {
     if (!PushMetatable(L, cls)) return false;
+    if (part == Part::Meta) return true;
     if (part == Part::StaticGetters || part == Part::StaticSetters) {
         lua_getfield(L, -1, "__class");
         lua_remove(L, -2);
@@ -368,15 +370,8 @@ void ClassBuilder::AddSetter(const std::string& name, std::unique_ptr<Overload> 
 }
 
 void ClassBuilder::AddMeta(const std::string& name, std::unique_ptr<Overload> o) {
-    lua_State* L = state.L();
-    LuaStackGuard guard(L);
-    if (!PushMetatable(L, &cls)) return;
-    auto bf = std::make_unique<BoundFunction>();
-    bf->name = cls.shortName + "." + name;
-    bf->overloads.push_back(std::move(o));
-    PushBoundFunction(L, std::move(bf));
-    RawSetField(L, -2, name);
-    lua_pop(L, 1);
+    LuaStackGuard guard(state.L());
+    SetBound(state.L(), Part::Meta, cls, name, std::move(o), false, true);
 }
 
 void ClassBuilder::AddEnum(const std::string& name,
@@ -399,6 +394,29 @@ void ClassBuilder::AddBase(const LuaClassInfo* base) {
     // An explicit base replaces the implied Engine.Object root it derives from.
     if (base != &LuaClassInfo::Of<Object>()) std::erase(cls.bases, &LuaClassInfo::Of<Object>());
     cls.bases.push_back(base);
+}
+
+void ClassBuilder::AddField(const FieldInfo& field) {
+    const LuaClassInfo* c = &cls;
+    FieldInfo f = field;
+    AddGetter(f.name, std::make_unique<RawOverload>([c, f](lua_State* L) {
+                  auto self = ToObject(L, 1, c, true);
+                  if (!self) ThrowType(L, 1, c->DisplayName());
+                  LuaStack<Value>::Push(L, f.get(*self));
+                  return 1;
+              }),
+              false);
+    AddSetter(f.name, std::make_unique<RawOverload>([c, f](lua_State* L) {
+                  auto self = ToObject(L, 1, c, true);
+                  if (!self) ThrowType(L, 1, c->DisplayName());
+                  Value v = LuaStack<Value>::Get(L, 2);
+                  if (!f.set(*self, v))
+                      throw std::invalid_argument("value " + v.ToString() +
+                                                  " does not fit field '" + f.name + "' of " +
+                                                  c->DisplayName());
+                  return 0;
+              }),
+              false);
 }
 
 void ClassBuilder::Alias(const std::string& alias, const std::string& existing) {

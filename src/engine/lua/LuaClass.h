@@ -42,11 +42,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/lua/LuaClassInfo.h"
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaInvoke.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaState.h"
+#include "engine/lua/LuaValue.h"
 
 // One registration function per source folder; the program and kivlua call every one of them.
 #define KIV_LUA_BINDINGS(folder) \
@@ -68,6 +70,7 @@ public:
     void AddEnum(const std::string& name,
                  const std::vector<std::pair<std::string, double>>& values);
     void AddBase(const LuaClassInfo* base);
+    void AddField(const FieldInfo& field);
     void Alias(const std::string& alias, const std::string& existing);
 
     LuaState& state;
@@ -215,6 +218,13 @@ public:
         for (const auto& [k, e] : values)
             v.emplace_back(k, static_cast<double>(static_cast<std::underlying_type_t<E>>(e)));
         _b.AddEnum(name, v);
+        return *this;
+    }
+
+    // The fields registered for T in the TypeRegistry (templates set the same ones), as
+    // read/write properties.
+    LuaClass& Fields() {
+        for (const FieldInfo& f : TypeRegistry::Get().InfoOf<T>().fields) _b.AddField(f);
         return *this;
     }
 

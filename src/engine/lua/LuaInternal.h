@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace Engine {
+class LuaState;
+}
+
 namespace Engine::LuaDetail {
 
 extern char kObjectCacheKey;  // weak-valued table: instance id -> userdata
@@ -30,6 +34,9 @@ std::string WhereInScript(lua_State* L);
 int BoxGC(lua_State* L);
 int BoxEq(lua_State* L);
 int BoxToString(lua_State* L);
+
+// Binds Vector2/3/4, Quaternion and Color (every state has them).
+void RegisterMathTypes(LuaState& lua);
 
 // Sets up the registry data of a new state (cache, helpers, error handler).
 void InitState(lua_State* L);

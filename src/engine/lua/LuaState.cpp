@@ -229,6 +229,7 @@ void LuaState::Open(Options options) {
         .Property("name", &Object::name, &Object::set_name)
         .Method("GetInstanceID", &Object::GetInstanceID)
         .StaticRawMethod("IsNull", [](lua_State* L) { return IsNull(L); });
+    LuaDetail::RegisterMathTypes(*this);
     lua_settop(L, 0);
 }
 

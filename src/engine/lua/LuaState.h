@@ -41,6 +41,8 @@ public:
     bool IsOpen() const { return _life->L != nullptr; }
     // Distinct for every state the process opens.
     uint64_t generation() const { return _life->generation; }
+    // Shared with every reference into this state; tells whether it is still open.
+    const std::shared_ptr<LuaLife>& life() const { return _life; }
     void Close();
 
     // The LuaState that owns L (any of its threads), or nullptr.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/lua/LuaClass.h"
 #include "util/Filter.h"
 #include "util/Util.h"

@@ -24,8 +24,9 @@
 #include "util/UtilHost.h"
 
 namespace Engine {
+class AssetBundle;
 class Object;
-}
+}  // namespace Engine
 
 namespace Kiv {
 
@@ -176,8 +177,10 @@ public:
     static std::vector<std::string> GetFolderFiles(const std::string& folder,
                                                    const std::string& namePart,
                                                    const std::optional<std::string>& ignoredPart);
-    // Loads one bundle outside the bundle manager, preferring the downloaded copy.
-    static std::shared_ptr<Engine::Object> LoadSingleAssetBundle(const std::string& bundleName);
+    // Loads one bundle outside the bundle manager, preferring the downloaded copy; null when it
+    // cannot be loaded.
+    static std::shared_ptr<Engine::AssetBundle> LoadSingleAssetBundle(
+        const std::string& bundleName);
     // Bytes free for the client below `path` (statvfs), -1 when unknown. Tests replace the
     // probe to stage a full disk.
     static int64_t GetFreeDiskSpace(const std::string& path);

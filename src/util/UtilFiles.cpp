@@ -9,7 +9,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Files.h"
-#include "engine/core/Object.h"
+#include "engine/assets/AssetBundle.h"
 #include "util/Debugger.h"
 #include "util/Util.h"
 #include "util/Utf8Text.h"
@@ -177,7 +177,7 @@ std::vector<std::string> Util::GetFolderFiles(const std::string& folder,
     return out;
 }
 
-std::shared_ptr<Engine::Object> Util::LoadSingleAssetBundle(const std::string& bundleName) {
+std::shared_ptr<Engine::AssetBundle> Util::LoadSingleAssetBundle(const std::string& bundleName) {
     if (!IsSafeBundleName(bundleName)) {
         Debugger::LogError("LoadSingleAssetBundle: refused bundle name \"{0}\"", bundleName);
         return nullptr;
@@ -189,11 +189,13 @@ std::shared_ptr<Engine::Object> Util::LoadSingleAssetBundle(const std::string& b
     std::string path = builtIn;
     try {
         if (IsFileExist(downloaded)) {
-            // The engine keeps the file it loaded open, so it loads a copy and the update may
-            // replace the download meanwhile.
+            // The engine reads an open bundle lazily, so it reads a copy that the update cannot
+            // touch; the copy is renamed into place so a bundle opened earlier keeps its bytes.
             fs::path folder = fs::path(temporary).parent_path();
             if (!fs::exists(folder)) CreateDirectory(folder.string());
-            fs::copy_file(downloaded, temporary, fs::copy_options::overwrite_existing);
+            const std::string fresh = temporary + ".copy";
+            fs::copy_file(downloaded, fresh, fs::copy_options::overwrite_existing);
+            fs::rename(fresh, temporary);
             path = temporary;
         }
     } catch (const std::exception& e) {
@@ -203,11 +205,7 @@ std::shared_ptr<Engine::Object> Util::LoadSingleAssetBundle(const std::string& b
     const UtilHost& h = host();
     bool encrypted = h.assetBundleEncry ? h.assetBundleEncry() : true;
     uint64_t offset = encrypted && h.bundlePrefixLength ? h.bundlePrefixLength(bundleName) : 0;
-    if (!h.loadBundleFromFile) {
-        Debugger::LogWarning("LoadSingleAssetBundle: no bundle loader for {0}", path);
-        return nullptr;
-    }
-    return h.loadBundleFromFile(path, offset);
+    return Engine::AssetBundle::LoadFromFile(path, offset);
 }
 
 int64_t Util::GetFreeDiskSpace(const std::string& path) {

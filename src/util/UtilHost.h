@@ -6,13 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-
-namespace Engine {
-class Object;
-}
 
 namespace Kiv {
 
@@ -45,9 +40,7 @@ struct UtilHost {
     std::function<void()> luaGC;
     std::function<std::optional<std::string>(const std::string&)> luaFileBytes;
 
-    // Bundles. Empty: no bundle loads (null), a prefix of 0 bytes, no listing.
-    std::function<std::shared_ptr<Engine::Object>(const std::string& path, uint64_t offset)>
-        loadBundleFromFile;
+    // Bundles. Empty: a prefix of 0 bytes, no listing, nothing unloaded.
     std::function<uint64_t(const std::string& bundleName)> bundlePrefixLength;
     std::function<void()> dumpAssets;
     std::function<void()> unloadUnusedAssets;

@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 #include "engine/app/Application.h"
-#include "engine/core/Object.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleWriter.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Debug.h"
 #include "support/TempDir.h"
 #include "util/Debugger.h"
 #include "util/Util.h"
@@ -101,47 +104,48 @@ TEST_F(UtilFilesTest, CopyDirectoryNeverOverwrites) {
     EXPECT_EQ(dir.Read("dst2/deep/er/b.txt"), "b");
 }
 
-struct FakeBundle : Engine::Object {
-    FakeBundle(std::string path, uint64_t offset, std::string bytes)
-        : Object("bundle"), path(std::move(path)), offset(offset), bytes(std::move(bytes)) {}
-    std::string path;
-    uint64_t offset;
-    std::string bytes;
-};
+std::string Bundle(const std::string& text) {
+    Engine::BundleWriter w;
+    w.Add("Assets/UI/res/config/which.txt", "Engine.TextAsset", text);
+    return w.Serialize();
+}
+
+std::string Which(const std::shared_ptr<Engine::AssetBundle>& bundle) {
+    if (!bundle) return "(none)";
+    auto text = bundle->LoadAsset<Engine::TextAsset>("assets/ui/res/config/which.txt");
+    return text ? text->text() : "(no asset)";
+}
 
 TEST_F(UtilFilesTest, LoadSingleAssetBundlePrefersAFreshCopyOfTheDownload) {
-    std::vector<std::shared_ptr<FakeBundle>> loads;
-    Util::host().loadBundleFromFile = [&](const std::string& path, uint64_t offset) {
-        auto bytes = dir.Read(fs::relative(path, dir.path()).string());
-        auto b = std::make_shared<FakeBundle>(path, offset, bytes);
-        loads.push_back(b);
-        return std::static_pointer_cast<Engine::Object>(b);
-    };
-    Util::host().bundlePrefixLength = [](const std::string& name) { return uint64_t(name.size()); };
     const std::string name = "assets/font_assetbundle";
-    dir.Write("package/asset_bundle/" + name, "built-in");
+    const std::string prefix = "KIVPREFIX";
+    Util::host().bundlePrefixLength = [&](const std::string&) { return uint64_t(prefix.size()); };
+    dir.Write("package/asset_bundle/" + name, prefix + Bundle("built-in"));
 
-    ASSERT_TRUE(Util::LoadSingleAssetBundle(name));
-    EXPECT_EQ(loads.back()->path, P("package/asset_bundle/" + name));
-    EXPECT_EQ(loads.back()->offset, name.size());
+    auto builtIn = Util::LoadSingleAssetBundle(name);
+    EXPECT_EQ(Which(builtIn), "built-in");
+    EXPECT_EQ(builtIn->path(), P("package/asset_bundle/" + name));
 
-    dir.Write("persist/resources/" + name, "download 1");
-    Util::LoadSingleAssetBundle(name);
-    EXPECT_EQ(loads.back()->path, P("cache/Temp/" + name));
-    EXPECT_EQ(loads.back()->bytes, "download 1");
-    dir.Write("persist/resources/" + name, "download 2");
-    Util::LoadSingleAssetBundle(name);
-    EXPECT_EQ(loads.back()->bytes, "download 2");  // refreshed on every call
+    dir.Write("persist/resources/" + name, prefix + Bundle("download 1"));
+    auto first = Util::LoadSingleAssetBundle(name);
+    EXPECT_EQ(first->path(), P("cache/Temp/" + name));
+    dir.Write("persist/resources/" + name, prefix + Bundle("download 2, longer"));
+    auto second = Util::LoadSingleAssetBundle(name);
+    EXPECT_EQ(Which(second), "download 2, longer");  // refreshed on every call
+    EXPECT_EQ(Which(first), "download 1");           // an open bundle keeps its own bytes
+    first->Unload(true);
+    second->Unload(true);
+    builtIn->Unload(true);
 
+    // Without the prefix setting the file opens at 0, where this one is no bundle.
     Util::host().assetBundleEncry = [] { return false; };
-    Util::LoadSingleAssetBundle(name);
-    EXPECT_EQ(loads.back()->offset, 0u);
-
+    Engine::Debug::SetConsoleEcho(false);
+    EXPECT_EQ(Util::LoadSingleAssetBundle(name), nullptr);
+    EXPECT_EQ(Util::LoadSingleAssetBundle("assets/missing"), nullptr);
     // Names that would leave the client's folders are refused before any file is touched.
-    size_t before = loads.size();
     for (const char* bad : {"../escape", "/etc/passwd", "a/../../b", "a\\b", "", "C:x"})
         EXPECT_EQ(Util::LoadSingleAssetBundle(bad), nullptr) << bad;
-    EXPECT_EQ(loads.size(), before);
+    Engine::Debug::SetConsoleEcho(true);
     EXPECT_FALSE(fs::exists(P("cache/escape")));
 }
 

@@ -17,6 +17,7 @@
 #include "update/UpdateFiles.h"
 #include "util/Debugger.h"
 #include "util/ThreadPool.h"
+#include "util/Util.h"
 #include "util/WaitForActionComplete.h"
 
 namespace Kiv {
@@ -56,7 +57,7 @@ std::string Join(const std::vector<std::string>& v) {
 
 // A built-in file through the web loader: the streaming-assets URL form of its path.
 std::shared_ptr<Engine::WebRequest> LoadBuiltIn(const std::string& path) {
-    auto r = Engine::WebRequest::Get(path.rfind("/", 0) == 0 ? "file://" + path : path);
+    auto r = Engine::WebRequest::Get(Util::GetStreamAssetWWWPath(path));
     r->Send();
     return r;
 }
@@ -64,8 +65,21 @@ std::shared_ptr<Engine::WebRequest> LoadBuiltIn(const std::string& path) {
 }  // namespace
 
 AssetUpdater::Services& AssetUpdater::services() {
-    static Services s;
+    static Services s = [] {
+        Services d;
+        d.remotePatchVersion = [] { return Util::GetRemotePatchVersion(); };
+        d.needUpdateApp = [] { return Util::NeedUpdateApp(); };
+        d.diskFreeSize = [] { return Util::GetFreeDiskSpace(UpdateFiles::DownloadRoot()); };
+        return d;
+    }();
     return s;
+}
+
+void AssetUpdater::ResetServices() {
+    services() = Services{};
+    services().remotePatchVersion = [] { return Util::GetRemotePatchVersion(); };
+    services().needUpdateApp = [] { return Util::NeedUpdateApp(); };
+    services().diskFreeSize = [] { return Util::GetFreeDiskSpace(UpdateFiles::DownloadRoot()); };
 }
 
 AssetUpdater* AssetUpdater::Instance() {
@@ -117,7 +131,8 @@ void AssetUpdater::FailStepFromRequest(const std::string& name) {
 bool AssetUpdater::CheckDiskFreeSize(int64_t need) {
     auto& free = services().diskFreeSize;
     if (!free) return false;
-    return free() < need;
+    const int64_t bytes = free();
+    return bytes >= 0 && bytes < need;  // -1: the file system could not tell
 }
 
 AssetUpdater::AppState AssetUpdater::NeedUpdate(const std::string& appVersion,
@@ -282,6 +297,7 @@ void AssetUpdater::NeedAppUpdateRow() {
 
 Engine::Routine AssetUpdater::RestartUpdateAssets() {
     updateInfo->error = UpdateError::None;
+    isError = false;
     const bool haveLocal = !localABList.files.empty() || !localABList.platform.empty();
     const std::string localJson = haveLocal ? localABList.ToJson() : std::string();
     const std::string localPath = localVersionPath, tempListPath = tempVersionPath;

@@ -42,6 +42,8 @@ public:
         std::string listPublicKeyPem;
     };
     static Services& services();
+    // Puts back the defaults that reach the real services.
+    static void ResetServices();
 
     // Tunables (defaults as shipped; tests shrink them).
     static int64_t partSize;   // 52428800 bytes of one package part

@@ -32,7 +32,13 @@ const char* UpdateErrorName(UpdateError error) {
 }
 
 UpdateError UpdateErrors::FromRequest(const Engine::WebRequest& request) {
-    if (request.isNetworkError() || request.isHttpError()) return FromText(request.error());
+    // A status of 400 and above is classified by its code: its error text is only the status
+    // line, which would make every 404 and 416 an unknown error.
+    if (request.isNetworkError()) return FromText(request.error());
+    if (request.isHttpError()) {
+        Debugger::Log("Error: {0}", request.error());
+        return FromCode(request.responseCode());
+    }
     return FromCode(request.responseCode());
 }
 

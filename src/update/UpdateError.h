@@ -27,7 +27,7 @@ enum class UpdateError : int32_t {
 const char* UpdateErrorName(UpdateError error);
 
 struct UpdateErrors {
-    // A network or HTTP error maps by its error text, anything else by the response code.
+    // A network error maps by its error text; an HTTP error status and success by the code.
     static UpdateError FromRequest(const Engine::WebRequest& request);
     static UpdateError FromText(std::string_view error);
     static UpdateError FromCode(int64_t code);

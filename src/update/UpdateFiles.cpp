@@ -1,7 +1,5 @@
 #include "update/UpdateFiles.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -10,6 +8,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Files.h"
+#include "util/Util.h"
 
 namespace Kiv {
 
@@ -74,49 +73,23 @@ bool UpdateFiles::ListNamesAreSafe(const ABList& list, std::string* bad) {
 }
 
 std::string& UpdateFiles::version() {
-    static std::string v;
-    return v;
+    return Util::version;
 }
 
 bool& UpdateFiles::isSplitPackage() {
-    static bool v = false;
-    return v;
+    return Util::isSplitPackage;
 }
-
-namespace {
-std::string Hex(const unsigned char* digest, unsigned len) {
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < len; ++i) {
-        out.push_back(kHex[digest[i] >> 4]);
-        out.push_back(kHex[digest[i] & 15]);
-    }
-    return out;
-}
-}  // namespace
 
 std::string UpdateFiles::Md5OfBytes(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
-    return Hex(digest, len);
+    return Util::md5(bytes);
 }
 
 std::optional<std::string> UpdateFiles::Md5OfFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr);
-    std::vector<char> buf(1 << 20);
-    while (in) {
-        in.read(buf.data(), std::streamsize(buf.size()));
-        if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), buf.data(), size_t(in.gcount()));
+    try {
+        return Util::md5file(path);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
-    if (in.bad()) return std::nullopt;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned len = 0;
-    EVP_DigestFinal_ex(ctx.get(), digest, &len);
-    return Hex(digest, len);
 }
 
 }  // namespace Kiv

@@ -1,6 +1,7 @@
 #include "UpdateFixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "engine/core/Files.h"
 #include "update/PatchPackage.h"
 #include "update/UpdateFiles.h"
+#include "util/EngineDebugger.h"
 
 namespace KivTest {
 
@@ -63,7 +65,17 @@ void RemoteVersion::Publish(KivServe::ResourceServer& server, const std::string&
 }
 
 void UpdateTest::SetUp() {
-    Engine::Debug::SetConsoleEcho(false);
+    // KIV_TEST_LOG=1 shows the client's log while a test runs.
+    static bool logging = [] {
+        if (std::getenv("KIV_TEST_LOG"))
+            Kiv::Debugger::AddDebugger(std::make_shared<Kiv::EngineDebugger>());
+        return std::getenv("KIV_TEST_LOG") != nullptr;
+    }();
+    Engine::Debug::SetConsoleEcho(logging);
+    // Tests that loop over cases call TearDown and SetUp again: every case starts empty.
+    for (const char* sub : {"persistent", "cache", "streaming"}) fs::remove_all(dir / sub);
+    server.ClearFaults();
+    server.ClearRequests();
     fs::create_directories(dir / "persistent");
     fs::create_directories(dir / "cache");
     fs::create_directories(dir / "streaming/asset_bundle");
@@ -75,7 +87,7 @@ void UpdateTest::SetUp() {
     server.Start();
     engine = std::make_unique<Engine::Runtime>();
     auto& s = AssetUpdater::services();
-    s = {};
+    AssetUpdater::ResetServices();
     s.remotePatchVersion = [this] { return remoteVersion; };
     s.needUpdateApp = [this] { return needAppUpdate; };
     s.diskFreeSize = [this] { return diskFree; };
@@ -88,7 +100,7 @@ void UpdateTest::SetUp() {
 void UpdateTest::TearDown() {
     engine.reset();
     UpdateInfo::Release();
-    AssetUpdater::services() = {};
+    AssetUpdater::ResetServices();
     server.Stop();
     Engine::Debug::SetConsoleEcho(true);
 }

@@ -240,9 +240,13 @@ bool ResourceServer::HandleOne(int fd, std::string& buffer) {
     buffer.erase(0, size_t(contentLength));
 
     std::optional<Fault> fault;
+    size_t logIndex = 0;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         rec.startSeq = ++_seq;
+        // Logged at once, so a test sees a request that is still being answered (a stall).
+        logIndex = _log.size();
+        _log.push_back(rec);
         auto it = _faults.find(rec.path);
         if (it != _faults.end() && !it->second.empty()) {
             fault = it->second.front();
@@ -252,7 +256,7 @@ bool ResourceServer::HandleOne(int fd, std::string& buffer) {
     auto finish = [&](bool keep) {
         std::lock_guard<std::mutex> lock(_mutex);
         rec.endSeq = ++_seq;
-        _log.push_back(rec);
+        if (logIndex < _log.size() && _log[logIndex].startSeq == rec.startSeq) _log[logIndex] = rec;
         return keep;
     };
 
@@ -301,6 +305,11 @@ bool ResourceServer::HandleOne(int fd, std::string& buffer) {
         }
     }
     rec.status = code;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (logIndex < _log.size() && _log[logIndex].startSeq == rec.startSeq)
+            _log[logIndex].status = code;
+    }
     std::string out = "HTTP/1.1 " + std::to_string(code) + " " + Reason(code) + "\r\n" + headers +
                       "Content-Length: " + std::to_string(body.size()) + "\r\n" +
                       (keepAlive ? "" : "Connection: close\r\n") + "\r\n";
@@ -395,7 +404,7 @@ int ResourceServer::MaxConcurrent(const std::string& prefix) const {
         for (const auto& r : _log) {
             if (r.path.rfind(prefix, 0) != 0) continue;
             events.emplace_back(r.startSeq, +1);
-            events.emplace_back(r.endSeq, -1);
+            if (r.endSeq) events.emplace_back(r.endSeq, -1);
         }
     }
     std::sort(events.begin(), events.end());

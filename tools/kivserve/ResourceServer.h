@@ -63,7 +63,7 @@ struct RequestRecord {
     int status = 0;
     int64_t bodyBytesSent = 0;
     bool cut = false;  // the connection was closed or reset before the whole body went out
-    uint64_t startSeq = 0, endSeq = 0;  // order of start and end among all requests
+    uint64_t startSeq = 0, endSeq = 0;  // order of start and end among all requests (0: running)
 };
 
 class ResourceServer {

@@ -39,7 +39,8 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
 void WebRequest::Send() {
     if (_sent) return;
     _sent = true;
-    if (_url.rfind("file://", 0) == 0) {
+    // "file://" URLs and plain paths (the device form of built-in files) are read directly.
+    if (_url.rfind("file://", 0) == 0 || (!_url.empty() && _url.front() == '/')) {
         SendFileUrl();
         return;
     }
@@ -47,8 +48,7 @@ void WebRequest::Send() {
 }
 
 void WebRequest::SendFileUrl() {
-    // "file:///abs/path": the built-in files are read directly.
-    std::string path = _url.substr(7);
+    std::string path = _url.rfind("file://", 0) == 0 ? _url.substr(7) : _url;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Finish(0, "Cannot open file " + path, true, false);

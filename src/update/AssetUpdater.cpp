@@ -15,6 +15,7 @@
 #include "engine/web/WebRequest.h"
 #include "update/PatchPackage.h"
 #include "update/UpdateFiles.h"
+#include "update/UpdateSteps.h"
 #include "util/Debugger.h"
 #include "util/ThreadPool.h"
 #include "util/Util.h"
@@ -162,17 +163,7 @@ Engine::Routine AssetUpdater::Invoke(std::string remoteRoot) {
 }
 
 Engine::Routine AssetUpdater::RunJob(std::function<void()> job) {
-    // A job of an earlier run (stopped by a pause) may still work on the same files.
-    if (_job) {
-        auto old = _job;
-        WaitUntil until1{[old] { return old->isDone(); }};
-        co_await until1;
-    }
-    auto wait = std::make_shared<WaitForActionComplete>(std::move(job));
-    _job = wait;
-    WaitUntil until2{[wait] { return wait->isDone(); }};
-    co_await until2;
-    wait->RethrowIfFailed();
+    co_await UpdateSteps::RunJob(_job, std::move(job));
 }
 
 Engine::Routine AssetUpdater::Fetch(std::string name, std::string range) {
@@ -478,39 +469,12 @@ Engine::Routine AssetUpdater::LoadRemoteABListFile() {
 
 Engine::Routine AssetUpdater::LoadLocalABListFile() {
     Debugger::Log("AssetUpdater LoadLocalVersionFile start");
-    std::string text;
-    if (fs::exists(localVersionPath)) {
-        auto read = std::make_shared<std::string>();
-        const std::string path = localVersionPath;
-        std::function<void()> job3 = [read, path] {
-            *read = UpdateFiles::ReadText(path).value_or("");
-        };
-        co_await RunJob(std::move(job3));
-        text = *read;
-    } else {
-        auto load = LoadBuiltIn(streamingPath + "/" + ABList::kABListFileName);
-        WaitUntil until6{[load] { return load->isDone(); }};
-        co_await until6;
-        if (UpdateErrors::FromText(load->error()) != UpdateError::None) {
-            FailStep(UpdateErrors::FromText(load->error()), ABList::kABListFileName);
-            co_return;
-        }
-        text = load->text();
-    }
-    if (!text.empty()) {
-        auto parsed = std::make_shared<std::optional<ABList>>();
-        std::function<void()> job4 = [parsed, text] { *parsed = ABList::FromJson(text); };
-        co_await RunJob(std::move(job4));
-        if (!*parsed || !UpdateFiles::ListNamesAreSafe(**parsed)) {
-            // A damaged list (say, cut short by a crash) stops the step with a code; the
-            // restart path rewrites it from memory or falls back to the built-in list.
-            Debugger::LogError("local bundle list cannot be read: {0}", localVersionPath);
-            FailStep(UpdateError::UnknownError, ABList::kABListFileName);
-            co_return;
-        }
-        localABList = std::move(**parsed);
-    } else {
-        localABList = ABList();
+    UpdateError error = UpdateError::None;
+    co_await UpdateSteps::LoadLocalList(
+        _job, localVersionPath, streamingPath + "/" + ABList::kABListFileName, localABList, error);
+    if (error != UpdateError::None) {
+        FailStep(error, ABList::kABListFileName);
+        co_return;
     }
     Debugger::Log("AssetUpdater LoadLocalVersionFile end");
     co_await NextFrame{};
@@ -518,23 +482,7 @@ Engine::Routine AssetUpdater::LoadLocalABListFile() {
 
 Engine::Routine AssetUpdater::LoadTempABListFile() {
     Debugger::Log("LoadTempVersionFile");
-    auto parsed = std::make_shared<std::optional<ABList>>();
-    const std::string path = tempVersionPath;
-    std::function<void()> job5 = [parsed, path] {
-        auto text = UpdateFiles::ReadText(path);
-        *parsed = text ? ABList::FromJson(*text) : std::optional<ABList>(ABList());
-    };
-    co_await RunJob(std::move(job5));
-    if (!*parsed || !UpdateFiles::ListNamesAreSafe(**parsed)) {
-        // The temp list only says which partial data is usable: without it none is.
-        Debugger::LogWarning("temp bundle list unreadable, partial downloads dropped");
-        std::error_code ec;
-        fs::remove_all(tempPath, ec);
-        fs::create_directories(tempPath, ec);
-        tempABList = ABList();
-        co_return;
-    }
-    tempABList = std::move(**parsed);
+    co_await UpdateSteps::LoadTempList(_job, tempVersionPath, tempPath, tempABList);
 }
 
 Engine::Routine AssetUpdater::UpdateManifest() {

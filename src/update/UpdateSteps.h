@@ -1,0 +1,34 @@
+#pragma once
+// Steps the hot update and the split downloader share.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Routine.h"
+#include "resources/ABList.h"
+#include "update/UpdateError.h"
+
+namespace Kiv {
+
+class WaitForActionComplete;
+
+struct UpdateSteps {
+    // Runs `job` on the thread pool and waits for it; one job at a time per `slot`, so a run
+    // resumed after a pause waits for the job the stopped run left behind. Rethrows its error.
+    static Engine::Routine RunJob(std::shared_ptr<WaitForActionComplete>& slot,
+                                  std::function<void()> job);
+
+    // The local list: the download root's copy, else the built-in one through the web loader.
+    // `error` is set (and `out` untouched) when the built-in list cannot be loaded or either
+    // copy is not a valid list with safe names.
+    static Engine::Routine LoadLocalList(std::shared_ptr<WaitForActionComplete>& slot,
+                                         std::string localPath, std::string builtInPath,
+                                         ABList& out, UpdateError& error);
+    // The temp list; a missing file is an empty list, an unreadable one drops every partial
+    // download (they cannot be trusted without it) and is an empty list too.
+    static Engine::Routine LoadTempList(std::shared_ptr<WaitForActionComplete>& slot,
+                                        std::string tempListPath, std::string tempRoot,
+                                        ABList& out);
+};
+
+}  // namespace Kiv

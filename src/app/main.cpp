@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     Kiv::Debugger::AddDebugger(std::make_shared<Kiv::EngineDebugger>());
-    Engine::LuaClient::SetBinder(KivBindAllLua);  // every Lua state the client makes gets every binding
+    Engine::LuaClient::SetBinder(
+        KivBindAllLua);  // every Lua state the client makes gets every binding
     long frame = 0;
     double t = 0;
     const double dt = fps > 0 ? 1.0 / fps : 1.0 / 30;

@@ -44,14 +44,13 @@ public:
     bool number_integer(number_integer_t) override { return Scalar(false, false, {}); }
     bool number_unsigned(number_unsigned_t) override { return Scalar(false, false, {}); }
     bool number_float(number_float_t, const string_t&) override { return Scalar(false, false, {}); }
-    bool string(string_t& val) override { return Scalar(true, false, val); }
+    bool string(string_t& val) override { return Scalar(true, false, std::move(val)); }
     bool binary(binary_t&) override { return Scalar(false, false, {}); }
     bool start_object(std::size_t) override {
         if (_depth == 0) {
             _rootSeen = true;
         } else if (_depth == 1 && _key == "files") {
             _inFiles = true;
-            _files.clear();
             _list.files.clear();
         } else if (_depth == 1 && _key == "platform") {
             return Fail();
@@ -78,7 +77,7 @@ public:
         return true;
     }
     bool key(string_t& val) override {
-        _key = val;
+        _key = std::move(val);
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
@@ -93,15 +92,11 @@ private:
     }
     // Only "platform" (a text) and "files" (an object of texts) are read; null stands for a
     // missing member; other members are skipped whatever they hold.
-    bool Scalar(bool isString, bool isNull, const std::string& value) {
+    bool Scalar(bool isString, bool isNull, std::string&& value) {
         if (_depth == 0) return Fail();
         if (_inFiles && _depth == 2) {
             if (!isString) return Fail();
-            auto [it, added] = _files.emplace(_key, _list.files.size());
-            if (added)
-                _list.files.emplace_back(_key, value);
-            else
-                _list.files[it->second].second = value;  // a repeated key keeps its first place
+            _list.files.emplace_back(std::move(_key), std::move(value));
             return true;
         }
         if (_depth == 1 && _key == "files") return isNull || Fail();
@@ -115,7 +110,6 @@ private:
     }
 
     AssetList& _list;
-    std::unordered_map<std::string, size_t> _files;
     std::string _key;
     int _depth = 0;
     bool _inFiles = false;

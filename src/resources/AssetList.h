@@ -15,7 +15,8 @@ public:
     static constexpr const char* kAssetListFileName = "asset_list.json";
 
     std::string platform;
-    std::vector<std::pair<std::string, std::string>> files;  // in file order
+    // In file order. A key written twice appears twice; read into a map, the later value wins.
+    std::vector<std::pair<std::string, std::string>> files;
 
     // The file text. Deterministic: the same list always gives the same bytes.
     std::string Encode() const;

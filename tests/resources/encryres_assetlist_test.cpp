@@ -71,7 +71,7 @@ TEST(AssetListTest, JsonShapes) {
         {R"({})", true, 0},
         {R"({"files":null,"platform":null})", true, 0},
         {R"({"other":{"deep":[1,{"x":2}]},"files":{"a":"x"}})", true, 1},
-        {R"({"files":{"a":"x","a":"z"}})", true, 1},
+        {R"({"files":{"a":"x","a":"z"}})", true, 2},
         {R"(null)", false, 0},
         {R"([])", false, 0},
         {R"("text")", false, 0},
@@ -88,7 +88,7 @@ TEST(AssetListTest, JsonShapes) {
             EXPECT_EQ(list->files.size(), c.files) << c.json;
         }
     }
-    EXPECT_EQ(AssetList::FromJson(R"({"files":{"a":"x","a":"z"}})")->files[0].second, "z");
+    EXPECT_EQ(AssetList::FromJson(R"({"files":{"a":"x","a":"z"}})")->files[1].second, "z");
 }
 
 TEST(AssetListTest, UndecodableTextIsLoggedAndThrows) {

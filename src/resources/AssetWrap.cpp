@@ -1,5 +1,7 @@
 #include "resources/AssetWrap.h"
 
+#include "engine/core/Runtime.h"
+
 namespace Kiv {
 
 namespace {

@@ -74,6 +74,19 @@ std::shared_ptr<Engine::AssetBundleRequest> BundleWrap::LoadAssetAsync(
     return _bundle ? _bundle->LoadAssetAsync(path, type) : nullptr;
 }
 
+Engine::Routine BundleWrap::LoadAssetCoroutine(
+    std::string path, const Engine::AssetType& type,
+    std::function<void(std::shared_ptr<Engine::Object>)> callback) {
+    // The caller keeps this record alive until the routine ends.
+    auto request = LoadAssetAsync(path, type);
+    std::shared_ptr<Engine::Object> asset;
+    if (request) {
+        co_await request;
+        asset = request->asset();
+    }
+    if (callback) callback(asset);
+}
+
 std::vector<std::shared_ptr<Engine::Object>> BundleWrap::LoadAllAssets(
     const Engine::AssetType& type) {
     return _bundle ? _bundle->LoadAllAssets(type) : std::vector<std::shared_ptr<Engine::Object>>{};

@@ -2,11 +2,13 @@
 // One loaded bundle of the resource manager: the open handle, the dependencies it holds a
 // reference on, and two reference counts (total, and the part held by direct users: cached
 // assets, scenes, the shader cache). Only the bundle cache may drop the last reference.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/core/Routine.h"
 
 namespace Kiv {
 
@@ -23,6 +25,11 @@ public:
                                               const Engine::AssetType& type);
     std::shared_ptr<Engine::AssetBundleRequest> LoadAssetAsync(const std::string& path,
                                                                const Engine::AssetType& type);
+    // A routine: starts the asynchronous load, waits for it (at least one frame) and calls
+    // callback with the asset (null when absent).
+    Engine::Routine LoadAssetCoroutine(
+        std::string path, const Engine::AssetType& type,
+        std::function<void(std::shared_ptr<Engine::Object>)> callback);
     std::vector<std::shared_ptr<Engine::Object>> LoadAllAssets(const Engine::AssetType& type);
 
     const std::string& GetName() const { return _name; }

@@ -253,7 +253,7 @@ std::shared_ptr<Object> AssetLoadContext::Resolve(std::string_view ref,
 AssetBundleCreateRequest::AssetBundleCreateRequest(std::filesystem::path path, uint64_t offset)
     : AssetRequest(AssetBundle::AsyncDelayFrames()), _path(std::move(path)), _offset(offset) {}
 
-void AssetBundleCreateRequest::Complete() {
+void AssetBundleCreateRequest::Finish() {
     _bundle = AssetBundle::LoadFromFile(_path, _offset);
 }
 
@@ -264,7 +264,7 @@ AssetBundleRequest::AssetBundleRequest(std::weak_ptr<AssetBundle> bundle, std::s
       _name(std::move(name)),
       _type(type) {}
 
-void AssetBundleRequest::Complete() {
+void AssetBundleRequest::Finish() {
     if (auto bundle = _bundle.lock()) _asset = bundle->LoadAsset(_name, _type);
 }
 

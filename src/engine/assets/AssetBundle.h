@@ -95,13 +95,14 @@ private:
 class AssetBundleCreateRequest : public AssetRequest {
 public:
     AssetBundleCreateRequest(std::filesystem::path path, uint64_t offset);
+    std::string TypeName() const override { return "Engine.AssetBundleCreateRequest"; }
     std::shared_ptr<AssetBundle> assetBundle() {
         isDone();
         return _bundle;
     }
 
 protected:
-    void Complete() override;
+    void Finish() override;
 
 private:
     std::filesystem::path _path;
@@ -118,7 +119,7 @@ public:
     }
 
 protected:
-    void Complete() override;
+    void Finish() override;
 
 private:
     std::weak_ptr<AssetBundle> _bundle;

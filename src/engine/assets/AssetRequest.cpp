@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/Runtime.h"
+
 namespace Engine {
 
 namespace {
@@ -16,18 +18,20 @@ void AssetRequest::SetFrameCounter(std::function<int64_t()> c) {
 }
 
 int64_t AssetRequest::CurrentFrame() {
-    return counter() ? counter()() : 0;
+    return counter() ? counter()() : Runtime::Current().frameCount();
 }
 
 AssetRequest::AssetRequest(int delayFrames)
     : _readyFrame(CurrentFrame() + (delayFrames > 0 ? delayFrames : 0)) {}
 
-bool AssetRequest::isDone() {
-    if (!_done && CurrentFrame() >= _readyFrame) {
-        _done = true;
-        Complete();
+bool AssetRequest::isDone() const {
+    if (!AsyncOperation::isDone() && CurrentFrame() >= _readyFrame) {
+        // Polling is what moves a request on; the object itself stays logically const.
+        auto* self = const_cast<AssetRequest*>(this);
+        self->Finish();
+        self->Complete();
     }
-    return _done;
+    return AsyncOperation::isDone();
 }
 
 }  // namespace Engine

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Vector3.h"
 #include "util/UtilHost.h"
 
 namespace Engine {
@@ -76,6 +77,8 @@ public:
     // Uniform integer in [min, max) (min when max <= min), float in [min, max].
     static int32_t Random(int32_t min, int32_t max);
     static float Random(float min, float max);
+    // The vector with y set to 0.
+    static Engine::Vector3 GetXZProj(const Engine::Vector3& v) { return {v.x, 0.0f, v.z}; }
     // True only for a null reference: a destroyed engine object is not null here.
     static bool IsNull(const Engine::Object* object) { return object == nullptr; }
     static bool IsNull(const std::shared_ptr<Engine::Object>& object) { return !object; }

@@ -115,6 +115,10 @@ TEST(UtilDataTest, RandomRanges) {
     EXPECT_EQ(Util::Random(INT32_MIN, INT32_MIN + 1), INT32_MIN);
     EXPECT_EQ(Util::Random(2.0f, 2.0f), 2.0f);
     EXPECT_TRUE(Util::IsNull(nullptr));
+    Engine::Vector3 flat = Util::GetXZProj({1.5f, -2.0f, 3.0f});
+    EXPECT_EQ(flat.x, 1.5f);
+    EXPECT_EQ(flat.y, 0.0f);
+    EXPECT_EQ(flat.z, 3.0f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "util/Format.h"
 #include "util/Settings.h"
+#include "util/Util.h"
 
 namespace Kiv {
 
@@ -31,5 +32,19 @@ const std::map<std::string, std::string>& Const::kSpecScenes() {
     };
     return scenes;
 }
+
+namespace {
+// Util sits below this folder and reads the build switches through its host entries.
+const bool g_utilLinked = [] {
+    UtilHost& h = Util::host();
+    h.webUrl = [] { return Const::WebUrl(); };
+    h.debugMode = [] { return Const::DebugMode; };
+    h.useAssetBundle = [] { return Const::UseAssetBundle; };
+    h.assetBundleEncry = [] { return Const::AssetBundleEncry; };
+    h.setLoadAssetsAsync = [](bool v) { Const::LoadAssetsAsync = v; };
+    h.setTempDebug = [](bool v) { Const::TempDebug = v; };
+    return true;
+}();
+}  // namespace
 
 }  // namespace Kiv

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "util/Util.h"
+
 namespace Kiv {
 
 const std::string EncryRes::chars =
@@ -50,5 +52,16 @@ std::string EncryRes::GenEncryBytes(std::string_view name, uint64_t seed) {
 bool EncryRes::IsFileEncryed(std::string_view bytes) {
     return bytes == head;
 }
+
+namespace {
+// Util's single bundle load opens files past the same prefix.
+const bool g_utilLinked = [] {
+    Util::host().bundlePrefixLength = [](const std::string& name) {
+        int n = EncryRes::GetEncryLength(name);
+        return uint64_t(n > 0 ? n : 0);
+    };
+    return true;
+}();
+}  // namespace
 
 }  // namespace Kiv

@@ -186,7 +186,8 @@ bool Util::NeedUpdateApp(std::string_view appVersion, std::string_view minimumVe
 
 std::string Util::TEXT(const std::string& text) {
     const UtilHost& h = host();
-    if (h.luaText) return h.luaText(text);
+    if (h.luaText)
+        if (std::optional<std::string> translated = h.luaText(text)) return *translated;
     return h.textWithoutLua ? h.textWithoutLua(text) : text;
 }
 

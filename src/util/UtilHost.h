@@ -34,9 +34,9 @@ struct UtilHost {
     std::function<std::string(const std::string&)> textWithoutLua;
     std::function<std::string()> appLanguageName;
 
-    // The Lua host. Empty: no host (TEXT falls back to textWithoutLua, LuaGC does nothing,
-    // GetLuaFileMd5 fails).
-    std::function<std::string(const std::string&)> luaText;  // the Lua function "TEXT"
+    // The Lua host. Empty (or none answered): no host, so TEXT falls back to textWithoutLua,
+    // LuaGC does nothing and GetLuaFileMd5 fails.
+    std::function<std::optional<std::string>(const std::string&)> luaText;  // Lua's "TEXT"
     std::function<void()> luaGC;
     std::function<std::optional<std::string>(const std::string&)> luaFileBytes;
 

@@ -124,8 +124,14 @@ TEST_F(UtilDeviceTest, SwitchesFromTheLayersAbove) {
     Util::host().textWithoutLua = [](const std::string& s) { return "[" + s + "]"; };
     EXPECT_EQ(Util::SdkName(), "partner");
     EXPECT_EQ(Util::TEXT("a"), "[a]");  // no Lua host yet
-    Util::host().luaText = [](const std::string& s) { return "lua:" + s; };
+    bool hostAlive = true;
+    Util::host().luaText = [&](const std::string& s) -> std::optional<std::string> {
+        if (!hostAlive) return std::nullopt;
+        return "lua:" + s;
+    };
     EXPECT_EQ(Util::TEXT("a"), "lua:a");
+    hostAlive = false;
+    EXPECT_EQ(Util::TEXT("a"), "[a]");
     Util::SetLoadingAssetAsync(false);
     Util::TempDebug(true);
     Util::EnableLog(true);

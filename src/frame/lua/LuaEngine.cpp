@@ -4,13 +4,38 @@
 #include "util/AssertionError.h"
 #include "util/Debugger.h"
 #include "util/Format.h"
+#include "util/Util.h"
 
 namespace Kiv {
+
+namespace {
+// Util (a folder below this one) reaches the Lua host through its host entries; they answer
+// nothing once the host is gone or before its state is up.
+void LinkUtil(const std::shared_ptr<LuaEngine>& host) {
+    Engine::WeakRef<LuaEngine> weak(host);
+    UtilHost& h = Util::host();
+    h.luaText = [weak](const std::string& text) -> std::optional<std::string> {
+        LuaEngine* e = weak.get();
+        if (!e || !e->luaState()) return std::nullopt;
+        return e->Invoke<std::string>("TEXT", text);
+    };
+    h.luaGC = [weak] {
+        if (LuaEngine* e = weak.get()) e->GCCollect();
+    };
+    h.luaFileBytes = [weak](const std::string& name) -> std::optional<std::string> {
+        LuaEngine* e = weak.get();
+        if (!e) return std::nullopt;
+        if (!e->loader) e->InitLoader();
+        return e->loader->ReadFile(name);
+    };
+}
+}  // namespace
 
 std::shared_ptr<LuaEngine> LuaEngine::CreateHost() {
     auto go = Engine::GameObject::Create("LuaEngine");
     auto host = go->AddComponent<LuaEngine>();
     Engine::DontDestroyOnLoad(go);
+    LinkUtil(host);
     return host;
 }
 

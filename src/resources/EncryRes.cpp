@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "resources/ResourceManager.h"
 #include "util/Util.h"
 
 namespace Kiv {
@@ -54,11 +55,14 @@ bool EncryRes::IsFileEncryed(std::string_view bytes) {
 }
 
 namespace {
-// Util's single bundle load opens files past the same prefix.
+// Util's single bundle load opens files past the same prefix; Util.DumpAssets lists the manager.
 const bool g_utilLinked = [] {
     Util::host().bundlePrefixLength = [](const std::string& name) {
         int n = EncryRes::GetEncryLength(name);
         return uint64_t(n > 0 ? n : 0);
+    };
+    Util::host().dumpAssets = [] {
+        if (const ResourceManager* manager = ResourceManager::Instance()) manager->DumpAsset();
     };
     return true;
 }();

@@ -12,6 +12,7 @@
 #include "engine/app/HostBridge.h"
 #include "engine/app/Screen.h"
 #include "engine/app/SystemInfo.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "util/Debugger.h"
 #include "util/Util.h"
@@ -198,7 +199,7 @@ void Util::LuaGC() {
 void Util::ClearMemory() {
     // The client's own heap has no collector; hand freed pages back instead.
     ::malloc_trim(0);
-    if (host().unloadUnusedAssets) host().unloadUnusedAssets();
+    Engine::Resources::UnloadUnusedAssets();
 }
 
 void Util::DumpAssets() {

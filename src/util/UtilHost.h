@@ -40,10 +40,9 @@ struct UtilHost {
     std::function<void()> luaGC;
     std::function<std::optional<std::string>(const std::string&)> luaFileBytes;
 
-    // Bundles. Empty: a prefix of 0 bytes, no listing, nothing unloaded.
+    // Bundles. Empty: a prefix of 0 bytes, no listing.
     std::function<uint64_t(const std::string& bundleName)> bundlePrefixLength;
     std::function<void()> dumpAssets;
-    std::function<void()> unloadUnusedAssets;
 
     // Error-report agent switch (nothing) and the frame-rate counter (0).
     std::function<void(bool)> setErrorReportLogEnabled;

@@ -86,8 +86,11 @@ TEST_F(FilterTest, InvalidPatternFailsEveryCallUntilClear) {
     };
     auto recorder = std::make_shared<Recorder>();
     Kiv::Debugger::AddDebugger(recorder);
+    // A text of its own per run, since compile results are cached for the process.
+    static int run = 0;
+    const std::string broken = "(unclosed" + std::to_string(run++);
     Filter::AddPattern("good");
-    Filter::AddPattern("(unclosed");
+    Filter::AddPattern(broken);
     for (int i = 0; i < 3; ++i) {
         EXPECT_THROW(Filter::FilterStringInConfig("good text", "*"), Kiv::RegexError);
         EXPECT_THROW(Filter::IsValidStringInConfig("other text"), Kiv::RegexError);
@@ -96,12 +99,12 @@ TEST_F(FilterTest, InvalidPatternFailsEveryCallUntilClear) {
     Kiv::Debugger::RemoveDebugger(recorder);
     int compileLogs = 0;
     for (const auto& e : recorder->messages)
-        if (e.find("invalid pattern \"(unclosed\"") != std::string::npos) ++compileLogs;
+        if (e.find("invalid pattern \"" + broken + "\"") != std::string::npos) ++compileLogs;
     EXPECT_EQ(compileLogs, 1);
     try {
         Filter::IsValidStringInConfig("x");
     } catch (const Kiv::RegexError& e) {
-        EXPECT_NE(std::string(e.what()).find("(unclosed"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(broken), std::string::npos);
     }
     Filter::Clear();
     EXPECT_EQ(Filter::FilterStringInConfig("good text", "*"), "good text");

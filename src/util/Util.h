@@ -83,6 +83,17 @@ public:
     static bool IsNull(const Engine::Object* object) { return object == nullptr; }
     static bool IsNull(const std::shared_ptr<Engine::Object>& object) { return !object; }
 
+    // The member whose name equals the text exactly (case-sensitive), else none; `hasDefault`
+    // changes nothing (the scripts pass it). Lua passes the enum's table of numbers instead.
+    template <class E>
+    static std::optional<E> GetEnum(std::initializer_list<std::pair<const char*, E>> members,
+                                    std::string_view name, bool hasDefault = false) {
+        (void)hasDefault;
+        for (const auto& [memberName, value] : members)
+            if (name == memberName) return value;
+        return std::nullopt;
+    }
+
     // ---- strings (UtilStrings.cpp) --------------------------------------------------------
     // The part after the last "_" (the whole text when there is none).
     static std::string Uid(std::string_view text);

@@ -115,6 +115,9 @@ TEST(UtilDataTest, RandomRanges) {
     EXPECT_EQ(Util::Random(INT32_MIN, INT32_MIN + 1), INT32_MIN);
     EXPECT_EQ(Util::Random(2.0f, 2.0f), 2.0f);
     EXPECT_TRUE(Util::IsNull(nullptr));
+    enum class Anim { Idle = 0, Run = 3 };
+    EXPECT_EQ(Util::GetEnum<Anim>({{"Idle", Anim::Idle}, {"Run", Anim::Run}}, "Run"), Anim::Run);
+    EXPECT_FALSE(Util::GetEnum<Anim>({{"Idle", Anim::Idle}}, "idle", true).has_value());
     Engine::Vector3 flat = Util::GetXZProj({1.5f, -2.0f, 3.0f});
     EXPECT_EQ(flat.x, 1.5f);
     EXPECT_EQ(flat.y, 0.0f);

@@ -131,7 +131,7 @@ private:
     static void Emit(LogLevel lv, const First& first, const Args&... args) {
         std::string stack = GetStackTrace();
         if constexpr (kIsText<First>) {
-            if constexpr (std::is_pointer_v<std::decay_t<First>>) {
+            if constexpr (std::is_pointer_v<First>) {  // arrays (literals) are never null
                 if (first == nullptr) return Message(lv, "Null", stack);
             }
             std::string_view format(first);

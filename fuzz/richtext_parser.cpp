@@ -15,6 +15,35 @@
 
 namespace {
 
+// The shorthand expansion as the markup defines it: each replacement over the whole text, in
+// order. The parser does it in fewer passes; the result must be the same.
+std::u32string ExpandOneByOne(std::u32string s) {
+    auto replaceAll = [&s](std::u32string_view from, std::u32string_view to) {
+        std::u32string out;
+        size_t last = 0, pos;
+        while ((pos = s.find(from, last)) != std::u32string::npos) {
+            out.append(s, last, pos - last);
+            out.append(to);
+            last = pos + from.size();
+        }
+        out.append(s, last, std::u32string::npos);
+        s = out;
+    };
+    replaceAll(U"#r()", U"\n");
+    replaceAll(U"#r", U"\n");
+    replaceAll(U"#n()", U"#n");
+    s.push_back(U'\n');
+    replaceAll(U"#R", U"#C(FF0000FF)");
+    replaceAll(U"#G", U"#C(81d371FF)");
+    replaceAll(U"#B", U"#C(5acad1FF)");
+    replaceAll(U"#Y", U"#C(FFFF00FF)");
+    replaceAll(U"#W", U"#C(fbf7dcFF)");
+    replaceAll(U"#P", U"#C(a796afFF)");
+    replaceAll(U"#black", U"#C(000000FF)");
+    replaceAll(U"#cyan", U"#C(00FFFFFF)");
+    return s;
+}
+
 // The layout of the same text: lines, quads and links stay finite and inside the text's count.
 void LayOut(const uint8_t* data, size_t size) {
     using RT = Kiv::KivRichText;
@@ -66,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     P::PreloadAssets preload;
     std::u32string parsed = parser.Parse(text, mask, params, preload);
     if (parsed.empty() || parsed.back() != U'\n' || mask.size() != parsed.size()) std::abort();
+    if (parsed != ExpandOneByOne(text)) std::abort();
     for (size_t i = 0; i < mask.size(); ++i) {
         if (mask[i] == 0) continue;
         int code = mask[i] / P::RICHTEXT_MULL_BASE * P::RICHTEXT_MULL_BASE;

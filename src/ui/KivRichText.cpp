@@ -49,6 +49,12 @@ constexpr std::u32string_view kWireChars = U"▇_";
 void KivRichText::LineData::AddCharData(char32_t cstr, const Engine::CharacterInfo& ci,
                                         float charBeginX, float charEndX, const Color& topColor,
                                         const Color& bottomColor) {
+    AddCharData(cstr, ci, charBeginX, charEndX, ToColor32(topColor), ToColor32(bottomColor));
+}
+
+void KivRichText::LineData::AddCharData(char32_t cstr, const Engine::CharacterInfo& ci,
+                                        float charBeginX, float charEndX, Color32 top,
+                                        Color32 bottom) {
     charMinY = std::min(charMinY, float(ci.minY));
     charMaxY = std::max(charMaxY, float(ci.maxY));
     charMaxHeight = std::max(charMaxHeight, charMaxY - charMinY);
@@ -56,7 +62,6 @@ void KivRichText::LineData::AddCharData(char32_t cstr, const Engine::CharacterIn
     if (cstr == U'\n') return;
     CharData cd;
     cd.cType = CharType::Normal;
-    Color32 top = ToColor32(topColor), bottom = ToColor32(bottomColor);
     cd.vertices[0] = Vertex{{charBeginX, float(ci.maxY), z}, top, ci.uvTopLeft};
     cd.vertices[1] = Vertex{{charEndX, float(ci.maxY), z}, top, ci.uvTopRight};
     cd.vertices[2] = Vertex{{charEndX, float(ci.minY), z}, bottom, ci.uvBottomRight};
@@ -402,9 +407,8 @@ bool KivRichText::LookAheadBreaks(size_t from, float run, float wrapWidth) const
             if (c != U')') continue;
             skipping = false;  // the closing bracket is measured
         }
-        font->RequestCharactersInTexture(std::u32string_view(&c, 1), m_FontSize);
         Engine::CharacterInfo ci;
-        font->GetCharacterInfo(c, ci, m_FontSize);
+        font->RequestCharacterInfo(c, ci, m_FontSize);
         reach += float(ci.advance) + off;
         if (IsSpaceOrTab(c)) {
             stop = c;
@@ -434,6 +438,13 @@ void KivRichText::UpdateLines() {
 
     const Color textColor = ToColor(m_TColor);
     Color top = textColor, bottom = textColor;
+    Color32 top32 = m_TColor, bottom32 = m_TColor;  // the vertex form of top and bottom
+    auto setColours = [&](const Color& t, const Color& b) {
+        top = t;
+        bottom = b;
+        top32 = ToColor32(t);
+        bottom32 = ToColor32(b);
+    };
     const float alphaFactor = float(m_TColor.a) / 255.0f;
     float total = 0;
 
@@ -456,7 +467,7 @@ void KivRichText::UpdateLines() {
             bool added = line->AddWireData(*underline);
             WireData next;
             next.beginX = added ? pen - off : pen;
-            next.uColor = ToColor32(top);
+            next.uColor = top32;
             underline = next;
         };
 
@@ -466,16 +477,20 @@ void KivRichText::UpdateLines() {
             const int code = m / P::RICHTEXT_MULL_BASE * P::RICHTEXT_MULL_BASE;
             const int len = m % P::RICHTEXT_MULL_BASE;
             size_t next = std::max(k + size_t(std::max(len, 0)), k + 1);
-            auto pit = m_ParamDict.find(int(k));
-            const std::string* param = pit == m_ParamDict.end() ? nullptr : &pit->second;
+            const std::string* param = nullptr;
+            if (m != 0) {
+                auto pit = m_ParamDict.find(int(k));
+                if (pit != m_ParamDict.end()) param = &pit->second;
+            }
 
             if (code == P::RICHTEXT_COLOR_BASE) {
                 if (param) {
                     if (len == P::FIXED_LEN_COLOR_MORPH_BLOCK && param->size() >= 16) {
-                        top = HexColor(*param, 0, alphaFactor);
-                        bottom = HexColor(*param, 8, alphaFactor);
+                        setColours(HexColor(*param, 0, alphaFactor),
+                                   HexColor(*param, 8, alphaFactor));
                     } else if (len == P::FIXED_LEN_COLOR_BLOCK && param->size() >= 8) {
-                        top = bottom = HexColor(*param, 0, alphaFactor);
+                        Color c = HexColor(*param, 0, alphaFactor);
+                        setColours(c, c);
                     }
                 }
                 if (underline) splitUnderline();
@@ -493,7 +508,7 @@ void KivRichText::UpdateLines() {
             if (code == P::RICHTEXT_UNDER_LINE_BASE) {
                 WireData w;
                 w.beginX = pen;
-                w.uColor = ToColor32(top);
+                w.uColor = top32;
                 underline = w;
                 k = next;
                 continue;
@@ -502,18 +517,18 @@ void KivRichText::UpdateLines() {
                 link->rect.xMax = pen - off;
                 line->linkDatas.push_back(*link);
                 link.reset();
-                top = bottom = textColor;
+                setColours(textColor, textColor);
                 k = next;
                 continue;
             }
             if (code == P::RICHTEXT_COLOR_END) {
-                top = bottom = textColor;
+                setColours(textColor, textColor);
                 if (underline) splitUnderline();
                 k = next;
                 continue;
             }
             if (code == P::RICHTEXT_UNDER_END) {
-                top = bottom = textColor;
+                setColours(textColor, textColor);
                 if (underline) {
                     underline->endX = pen - off;
                     line->AddWireData(*underline);
@@ -525,9 +540,8 @@ void KivRichText::UpdateLines() {
 
             // An item: a glyph, or an inline asset whose asset is loaded.
             const char32_t ch = text[k];
-            font->RequestCharactersInTexture(std::u32string_view(&ch, 1), m_FontSize);
             Engine::CharacterInfo ci;
-            font->GetCharacterInfo(ch, ci, m_FontSize);
+            font->RequestCharacterInfo(ch, ci, m_FontSize);
             std::optional<AssetData> asset;
             if (code == P::RICHTEXT_CICON_BASE || code == P::RICHTEXT_RES_PATH_BASE ||
                 code == P::RICHTEXT_EMOTE_BASE)
@@ -597,8 +611,8 @@ void KivRichText::UpdateLines() {
                     line->height = std::max(line->height, asset->height);
                     line->assetDatas.push_back(std::move(*asset));
                 } else if (!IsSpaceOrTab(ch)) {
-                    line->AddCharData(ch, ci, pen + float(ci.minX), pen + float(ci.maxX), top,
-                                      bottom);
+                    line->AddCharData(ch, ci, pen + float(ci.minX), pen + float(ci.maxX), top32,
+                                      bottom32);
                 }
             }
             pen += itemTakesNoRoom ? 0.0f : a + off;

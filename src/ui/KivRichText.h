@@ -99,6 +99,8 @@ public:
         // Grows the line to the glyph's extent and adds its quad (line breaks add none).
         void AddCharData(char32_t cstr, const Engine::CharacterInfo& ci, float charBeginX,
                          float charEndX, const Color& topColor, const Color& bottomColor);
+        void AddCharData(char32_t cstr, const Engine::CharacterInfo& ci, float charBeginX,
+                         float charEndX, Color32 topColor, Color32 bottomColor);
         // Adds an underline (or strike-through) run; refused when it begins after its end.
         bool AddWireData(const WireData& wire);
         // Moves the line's quads, assets and links to their place once x and y are known.

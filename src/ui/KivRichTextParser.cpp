@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <initializer_list>
 
 #include "engine/ui/FontUtf8.h"
 #include "util/Debugger.h"
@@ -64,18 +65,38 @@ const CompiledPatterns& Compiled() {
     return patterns;
 }
 
-void ReplaceAll(std::u32string& s, std::u32string_view from, std::u32string_view to) {
-    size_t pos = s.find(from);
+struct Replacement {
+    std::u32string_view from;
+    std::u32string_view to;
+};
+
+// Replaces every occurrence of each `from`, in one left-to-right pass. The same as replacing
+// them one after the other over the whole text, for each list below: every `from` starts with
+// "#", no two can match at one place, and no `to` can take part in another match.
+void ReplaceEach(std::u32string& s, std::initializer_list<Replacement> list) {
+    size_t pos = s.find(U'#');
     if (pos == std::u32string::npos) return;
     std::u32string out;
-    out.reserve(s.size());
+    out.reserve(s.size() + s.size() / 4);
     size_t last = 0;
     while (pos != std::u32string::npos) {
+        const Replacement* hit = nullptr;
+        for (const Replacement& r : list) {
+            if (s.compare(pos, r.from.size(), r.from) == 0) {
+                hit = &r;
+                break;
+            }
+        }
+        if (!hit) {
+            pos = s.find(U'#', pos + 1);
+            continue;
+        }
         out.append(s, last, pos - last);
-        out.append(to);
-        last = pos + from.size();
-        pos = s.find(from, last);
+        out.append(hit->to);
+        last = pos + hit->from.size();
+        pos = s.find(U'#', last);
     }
+    if (last == 0) return;
     out.append(s, last, std::u32string::npos);
     s.swap(out);
 }
@@ -227,18 +248,17 @@ void KivRichTextParser::ParseSingle(std::u32string_view str, Pattern rex, int ib
 std::u32string KivRichTextParser::Parse(std::u32string_view str, Mask& mask, Params& param,
                                         PreloadAssets& preLoadAsset) {
     std::u32string s(str);
-    ReplaceAll(s, U"#r()", U"\n");
-    ReplaceAll(s, U"#r", U"\n");
-    ReplaceAll(s, U"#n()", U"#n");
+    // "#r()" is tried before "#r", as replacing all of one before the other does.
+    ReplaceEach(s, {{U"#r()", U"\n"}, {U"#r", U"\n"}, {U"#n()", U"#n"}});
     s.push_back(U'\n');
-    ReplaceAll(s, U"#R", U"#C(FF0000FF)");
-    ReplaceAll(s, U"#G", U"#C(81d371FF)");
-    ReplaceAll(s, U"#B", U"#C(5acad1FF)");
-    ReplaceAll(s, U"#Y", U"#C(FFFF00FF)");
-    ReplaceAll(s, U"#W", U"#C(fbf7dcFF)");
-    ReplaceAll(s, U"#P", U"#C(a796afFF)");
-    ReplaceAll(s, U"#black", U"#C(000000FF)");
-    ReplaceAll(s, U"#cyan", U"#C(00FFFFFF)");
+    ReplaceEach(s, {{U"#R", U"#C(FF0000FF)"},
+                    {U"#G", U"#C(81d371FF)"},
+                    {U"#B", U"#C(5acad1FF)"},
+                    {U"#Y", U"#C(FFFF00FF)"},
+                    {U"#W", U"#C(fbf7dcFF)"},
+                    {U"#P", U"#C(a796afFF)"},
+                    {U"#black", U"#C(000000FF)"},
+                    {U"#cyan", U"#C(00FFFFFF)"}});
 
     _mask.assign(s.size(), 0);
     _parms.clear();

@@ -62,6 +62,11 @@ std::vector<Case> MarkupCases() {
     return {
         {"line breaks", "a#r()b#rc", "a\nb\nc\n", {}, {}},
         {"end shorthand", "#n()", "#n\n", {{0, 20600, 2, "#n"}}, {}},
+        {"shorthands are replaced once",
+         "#n()() #r()() ##r #R#G",
+         "#n() \n() #\n #C(FF0000FF)#C(81d371FF)\n",
+         {{0, 20600, 2, "#n"}, {12, 20000, 12, "FF0000FF"}, {24, 20000, 12, "81d371FF"}},
+         {}},
         {"red and end",
          "#Rred#n",
          "#C(FF0000FF)red#n\n",

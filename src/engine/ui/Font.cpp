@@ -257,6 +257,17 @@ bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyl
     return true;
 }
 
+bool Font::RequestCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style) {
+    auto it = _glyphs.find(Key(ch, ClampSize(size), style));
+    if (it != _glyphs.end()) {
+        info = it->second.info;
+        info.size = size;
+        return true;
+    }
+    RequestCharactersInTexture(std::u32string_view(&ch, 1), size, style);
+    return GetCharacterInfo(ch, info, size, style);
+}
+
 bool Font::HasCharacter(char32_t ch) const {
     return _service && _service->HasGlyph(ch);
 }

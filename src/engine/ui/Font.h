@@ -79,6 +79,10 @@ public:
     bool GetCharacterInfo(char32_t ch, CharacterInfo& info, int size,
                           FontStyle style = FontStyle::Normal) const;
 
+    // Requests one character and reads its information: one lookup when it is already there.
+    bool RequestCharacterInfo(char32_t ch, CharacterInfo& info, int size,
+                              FontStyle style = FontStyle::Normal);
+
     // Whether the typeface has its own glyph for `ch`.
     bool HasCharacter(char32_t ch) const;
     FontLineMetrics GetLineMetrics(int size);

@@ -21,9 +21,10 @@ std::string& BuiltinPathRef() {
     return path;
 }
 
+// Never destroyed: texts that outlive static destruction may still unsubscribe.
 std::map<int, Font::TextureRebuiltHandler>& RebuiltListeners() {
-    static std::map<int, Font::TextureRebuiltHandler> listeners;
-    return listeners;
+    static auto* listeners = new std::map<int, Font::TextureRebuiltHandler>();
+    return *listeners;
 }
 
 int g_nextListenerId = 1;

@@ -47,9 +47,9 @@ char kHelpersKey;
 char kTracebackKey;
 
 LuaBox* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
-    if (lua_objlen(L, idx) < sizeof(LuaBox)) return nullptr;
+    // Light userdata has no length, so the size test also tells full userdata apart.
     auto* box = static_cast<LuaBox*>(lua_touserdata(L, idx));
+    if (!box || lua_objlen(L, idx) < sizeof(LuaBox)) return nullptr;
     if (box->magic != LuaBox::kMagic || !box->cls) return nullptr;
     return box;
 }
@@ -113,10 +113,9 @@ static bool Matches(const LuaBox* box, const LuaClassInfo* cls, Object** objOut)
 }
 
 std::shared_ptr<Object> ToObject(lua_State* L, int idx, const LuaClassInfo* cls, bool strict) {
-    int t = lua_type(L, idx);
-    if (t == LUA_TNIL || t == LUA_TNONE) return nullptr;
     LuaBox* box = ToBox(L, idx);
     if (!box || !Matches(box, cls, nullptr)) {
+        if (lua_isnoneornil(L, idx)) return nullptr;
         if (strict) ThrowType(L, idx, cls->DisplayName());
         return nullptr;
     }

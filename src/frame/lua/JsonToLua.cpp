@@ -1,5 +1,9 @@
 #include "frame/lua/JsonToLua.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,104 +17,274 @@ namespace {
 
 using json = nlohmann::json;
 
-// Builds the tables straight on the Lua stack while the text is read: no document in between.
-// Stack per open container: the table, and for objects the pending key.
-class LuaTableSax {
+// Reads JSON text straight into Lua tables on the stack, with no document in between; strings
+// without escapes go to Lua directly from the text. nlohmann's SAX reader was measured slower
+// than the scripts' own JSON library on large documents, hence this reader (the second reader
+// stays on nlohmann, and the tests hold the two to the same tables).
+class LuaJsonReader {
 public:
-    LuaTableSax(lua_State* L) : _L(L) {}
+    LuaJsonReader(lua_State* L, std::string_view text)
+        : _L(L), _begin(text.data()), _p(text.data()), _end(text.data() + text.size()) {}
 
-    bool null() {
-        lua_pushnil(_L);
-        return Set();
-    }
-    bool boolean(bool v) {
-        lua_pushboolean(_L, v);
-        return Set();
-    }
-    bool number_integer(json::number_integer_t v) {
-        lua_pushnumber(_L, static_cast<lua_Number>(v));
-        return Set();
-    }
-    bool number_unsigned(json::number_unsigned_t v) {
-        lua_pushnumber(_L, static_cast<lua_Number>(v));
-        return Set();
-    }
-    bool number_float(json::number_float_t v, const std::string&) {
-        lua_pushnumber(_L, v);
-        return Set();
-    }
-    bool string(std::string& v) {
-        lua_pushlstring(_L, v.data(), v.size());
-        return Set();
-    }
-    bool binary(json::binary_t&) { return Fail("binary values are not JSON"); }
-    bool start_object(std::size_t n) { return Open(false, n); }
-    bool start_array(std::size_t n) { return Open(true, n); }
-    bool key(std::string& k) {
-        lua_pushlstring(_L, k.data(), k.size());
+    // Pushes the root table; false with error() set (the stack is the caller's to restore).
+    bool ReadDocument() {
+        SkipSpace();
+        if (_p >= _end) return Fail("empty document");
+        bool ok;
+        if (*_p == '{' || *_p == '[') {
+            ok = Value(true);
+        } else {  // a bare scalar: read it, but the document has no members to copy
+            ok = Value(false);
+            if (ok) {
+                lua_pop(_L, 1);
+                LuaTablePool::NewLuaEmptyTable(_L);
+            }
+        }
+        if (!ok) return false;
+        SkipSpace();
+        if (_p != _end) return Fail("unexpected characters after the document");
         return true;
     }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        return Fail(e.what());
-    }
-
     const std::string& error() const { return _error; }
 
 private:
-    struct Frame {
-        bool array;
-        int next;
-    };
-
-    bool Fail(const std::string& why) {
-        _error = why;
+    bool Fail(const char* what) {
+        if (_error.empty())
+            _error = std::string(what) + " at offset " + std::to_string(_p - _begin);
         return false;
     }
-    bool Open(bool array, std::size_t n) {
-        if (_frames.size() >= static_cast<size_t>(JsonToLua::kMaxDepth))
-            return Fail("JSON nested deeper than " + std::to_string(JsonToLua::kMaxDepth));
-        if (!lua_checkstack(_L, 4)) return Fail("Lua stack exhausted");
-        if (_frames.empty()) {
-            LuaTablePool::NewLuaEmptyTable(_L);  // the root comes from the pool
-        } else {
-            int hint =
-                n == std::size_t(-1) ? 0 : static_cast<int>(std::min<std::size_t>(n, 1 << 16));
-            lua_createtable(_L, array ? hint : 0, array ? 0 : hint);
+    void SkipSpace() {
+        while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
+    }
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+    bool Value(bool root) {
+        SkipSpace();
+        if (_p >= _end) return Fail("unexpected end");
+        switch (*_p) {
+            case '{':
+                return Container(root, false);
+            case '[':
+                return Container(root, true);
+            case '"':
+                return String();
+            case 't':
+                return Literal("true", 4) && (lua_pushboolean(_L, 1), true);
+            case 'f':
+                return Literal("false", 5) && (lua_pushboolean(_L, 0), true);
+            case 'n':
+                return Literal("null", 4) && (lua_pushnil(_L), true);
+            default:
+                return Number();
         }
-        _frames.push_back({array, 1});
+    }
+
+    bool Literal(const char* word, size_t n) {
+        if (static_cast<size_t>(_end - _p) < n || std::memcmp(_p, word, n) != 0)
+            return Fail("invalid literal");
+        _p += n;
         return true;
     }
-    bool Close() {
-        _frames.pop_back();
-        if (_frames.empty()) {
-            _done = true;
-            return true;
-        }
-        return Set();
-    }
-    // The value on top goes into the open container.
-    bool Set() {
-        if (_frames.empty()) {  // a bare scalar document: nothing to copy
-            lua_pop(_L, 1);
-            return true;
-        }
-        Frame& f = _frames.back();
-        if (f.array)
-            lua_rawseti(_L, -2, f.next++);
+
+    bool Container(bool root, bool array) {
+        if (++_depth > JsonToLua::kMaxDepth) return Fail("JSON nested deeper than 512");
+        if (!lua_checkstack(_L, 4)) return Fail("Lua stack exhausted");
+        ++_p;
+        if (root)
+            LuaTablePool::NewLuaEmptyTable(_L);
         else
-            lua_rawset(_L, -3);
+            lua_createtable(_L, 0, 0);
+        const char close = array ? ']' : '}';
+        SkipSpace();
+        if (_p < _end && *_p == close) {
+            ++_p;
+            --_depth;
+            return true;
+        }
+        for (int index = 1;; ++index) {
+            if (array) {
+                if (!Value(false)) return false;
+                lua_rawseti(_L, -2, index);
+            } else {
+                SkipSpace();
+                if (_p >= _end || *_p != '"') return Fail("expected a member name");
+                if (!String()) return false;
+                SkipSpace();
+                if (_p >= _end || *_p != ':') return Fail("expected ':'");
+                ++_p;
+                if (!Value(false)) return false;
+                lua_rawset(_L, -3);  // a null value leaves the key absent
+            }
+            SkipSpace();
+            if (_p >= _end) return Fail("unexpected end");
+            if (*_p == ',') {
+                ++_p;
+                continue;
+            }
+            if (*_p == close) {
+                ++_p;
+                break;
+            }
+            return Fail(array ? "expected ',' or ']'" : "expected ',' or '}'");
+        }
+        --_depth;
+        return true;
+    }
+
+    int Hex4(const char* q) {
+        if (_end - q < 4) return -1;
+        int v = 0;
+        for (int i = 0; i < 4; ++i) {
+            char c = q[i];
+            int h = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+            if (h < 0) return -1;
+            v = v * 16 + h;
+        }
+        return v;
+    }
+
+    void AppendUtf8(uint32_t cp) {
+        if (cp < 0x80) {
+            _scratch += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            _scratch += static_cast<char>(0xC0 | (cp >> 6));
+            _scratch += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            _scratch += static_cast<char>(0xE0 | (cp >> 12));
+            _scratch += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            _scratch += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            _scratch += static_cast<char>(0xF0 | (cp >> 18));
+            _scratch += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            _scratch += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            _scratch += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    bool String() {
+        const char* start = ++_p;
+        while (_p < _end) {
+            unsigned char c = static_cast<unsigned char>(*_p);
+            if (c == '"') {
+                lua_pushlstring(_L, start, static_cast<size_t>(_p - start));
+                ++_p;
+                return true;
+            }
+            if (c == '\\') break;
+            if (c < 0x20) return Fail("control character in a string");
+            ++_p;
+        }
+        _scratch.assign(start, _p);
+        while (_p < _end) {
+            unsigned char c = static_cast<unsigned char>(*_p);
+            if (c == '"') {
+                lua_pushlstring(_L, _scratch.data(), _scratch.size());
+                ++_p;
+                return true;
+            }
+            if (c < 0x20) return Fail("control character in a string");
+            if (c != '\\') {
+                _scratch += static_cast<char>(c);
+                ++_p;
+                continue;
+            }
+            if (++_p >= _end) break;
+            switch (*_p) {
+                case '"':
+                    _scratch += '"';
+                    break;
+                case '\\':
+                    _scratch += '\\';
+                    break;
+                case '/':
+                    _scratch += '/';
+                    break;
+                case 'b':
+                    _scratch += '\b';
+                    break;
+                case 'f':
+                    _scratch += '\f';
+                    break;
+                case 'n':
+                    _scratch += '\n';
+                    break;
+                case 'r':
+                    _scratch += '\r';
+                    break;
+                case 't':
+                    _scratch += '\t';
+                    break;
+                case 'u': {
+                    int u = Hex4(_p + 1);
+                    if (u < 0) return Fail("invalid \\u escape");
+                    _p += 4;
+                    if (u >= 0xD800 && u <= 0xDBFF) {
+                        int low =
+                            (_end - _p > 6 && _p[1] == '\\' && _p[2] == 'u') ? Hex4(_p + 3) : -1;
+                        if (low < 0xDC00 || low > 0xDFFF) return Fail("unpaired surrogate");
+                        _p += 6;
+                        AppendUtf8(0x10000 + ((static_cast<uint32_t>(u) - 0xD800) << 10) +
+                                   (static_cast<uint32_t>(low) - 0xDC00));
+                    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+                        return Fail("unpaired surrogate");
+                    } else {
+                        AppendUtf8(static_cast<uint32_t>(u));
+                    }
+                    break;
+                }
+                default:
+                    return Fail("invalid escape");
+            }
+            ++_p;
+        }
+        return Fail("unterminated string");
+    }
+
+    bool Number() {
+        const char* start = _p;
+        if (*_p == '-') ++_p;
+        if (_p < _end && *_p == '0') {
+            ++_p;
+        } else if (_p < _end && *_p >= '1' && *_p <= '9') {
+            while (_p < _end && Digit(*_p)) ++_p;
+        } else {
+            return Fail("invalid value");
+        }
+        if (_p < _end && *_p == '.') {
+            ++_p;
+            if (_p >= _end || !Digit(*_p)) return Fail("invalid number");
+            while (_p < _end && Digit(*_p)) ++_p;
+        }
+        if (_p < _end && (*_p == 'e' || *_p == 'E')) {
+            ++_p;
+            if (_p < _end && (*_p == '+' || *_p == '-')) ++_p;
+            if (_p >= _end || !Digit(*_p)) return Fail("invalid number");
+            while (_p < _end && Digit(*_p)) ++_p;
+        }
+        double d = 0;
+        auto r = std::from_chars(start, _p, d);
+        if (r.ec == std::errc::result_out_of_range) {
+            // Too small rounds to zero; too large is an error, as in the second reader.
+            std::string digits(start, _p);
+            d = std::strtod(digits.c_str(), nullptr);
+            if (std::isinf(d)) return Fail("number out of range");
+        } else if (r.ec != std::errc()) {
+            return Fail("invalid number");
+        }
+        lua_pushnumber(_L, d);
         return true;
     }
 
     lua_State* _L;
-    std::vector<Frame> _frames;
+    const char* _begin;
+    const char* _p;
+    const char* _end;
+    int _depth = 0;
     std::string _error;
-    bool _done = false;
-
-public:
-    bool done() const { return _done; }
+    std::string _scratch;
 };
 
 }  // namespace
@@ -121,24 +295,10 @@ bool JsonToLua::JsonDecode(lua_State* L, std::optional<std::string_view> text) {
         return true;
     }
     const int top = lua_gettop(L);
-    LuaTableSax sax(L);
-    bool ok = false;
-    std::string error;
-    try {
-        ok = json::sax_parse(*text, &sax, json::input_format_t::json, true);
-        if (!ok) error = sax.error();
-    } catch (const std::exception& e) {
-        error = e.what();
-        ok = false;
-    }
-    if (ok && !sax.done()) {  // a scalar document: an empty table, as the copy finds no members
+    LuaJsonReader reader(L, *text);
+    if (!reader.ReadDocument()) {
         lua_settop(L, top);
-        LuaTablePool::NewLuaEmptyTable(L);
-        return true;
-    }
-    if (!ok) {
-        lua_settop(L, top);
-        Debugger::LogWarning("JsonDecode: {0}", error);
+        Debugger::LogWarning("JsonDecode: {0}", reader.error());
         lua_pushnil(L);
         return false;
     }

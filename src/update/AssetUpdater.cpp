@@ -17,6 +17,7 @@
 #include "update/UpdateFiles.h"
 #include "update/UpdateSteps.h"
 #include "util/Debugger.h"
+#include "util/Settings.h"
 #include "util/ThreadPool.h"
 #include "util/Util.h"
 #include "util/WaitForActionComplete.h"
@@ -401,8 +402,13 @@ Engine::Routine AssetUpdater::UpdateAssetList() {
     request.reset();
 }
 
+std::string AssetUpdater::ListPublicKey() {
+    if (!services().listPublicKeyPem.empty()) return services().listPublicKeyPem;
+    return Settings::GetString("bundle_list_public_key");
+}
+
 bool AssetUpdater::VerifyListSignature(const std::string& listText, const std::string& sigText) {
-    const std::string& pem = services().listPublicKeyPem;
+    const std::string pem = ListPublicKey();
     BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
     EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
     BIO_free(bio);
@@ -442,7 +448,8 @@ Engine::Routine AssetUpdater::LoadRemoteABListFile() {
         co_return;
     }
     const std::string text = request->text();
-    if (!services().listPublicKeyPem.empty()) {
+    const std::string key = ListPublicKey();
+    if (!key.empty()) {
         co_await Fetch(name + ".sig");
         const bool signedOk = UpdateErrors::FromRequest(*request) == UpdateError::None &&
                               VerifyListSignature(text, request->text());

@@ -38,7 +38,8 @@ public:
         std::function<void(const std::string&)> setVersionTip;  // the login view's version text
         std::function<void()> logPatchComplete;
         std::function<void(const std::string& event, const std::string& value)> logPatchEvent;
-        // Public key that signs the bundle lists ("<list>.sig", Ed25519); empty: lists unsigned.
+        // Public key that signs the bundle lists ("<list>.sig", Ed25519, PEM); empty: the setting
+        // "bundle_list_public_key" decides.
         std::string listPublicKeyPem;
     };
     static Services& services();
@@ -121,6 +122,8 @@ private:
     void FailStepFromRequest(const std::string& name);
     // Appends the bytes of a finished or aborted package part that really continue the file.
     void SavePackagePart();
+    // The key of Services, else the setting "bundle_list_public_key" (PEM); empty: unsigned lists.
+    static std::string ListPublicKey();
     bool VerifyListSignature(const std::string& listText, const std::string& sigText);
     void NeedAppUpdateRow();
 

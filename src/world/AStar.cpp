@@ -1,8 +1,10 @@
 #include "world/AStar.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 #include "util/Format.h"
 
@@ -102,15 +104,6 @@ double AStar::GetDistance(double sx, double sy, double ex, double ey) {
     return dx * dx + dy * dy;
 }
 
-double AStar::Heuristic(int32_t x, int32_t y) const {
-    // 64-bit so that a goal far off the grid cannot overflow; equal to the 32-bit form on it.
-    int64_t dx = std::abs(int64_t(x) - _gx);
-    int64_t dy = std::abs(int64_t(y) - _gy);
-    if (_isXY4) return static_cast<double>(dx + dy);
-    int64_t m = std::min(dx, dy);
-    return static_cast<double>(dx + dy - (m >> 1) - (m >> 2) + (m >> 4));
-}
-
 double AStar::FScore(int32_t x, int32_t y) const {
     return Heuristic(x, y);
 }
@@ -147,11 +140,7 @@ double AStar::StepCost(SceneMap& map, const MapNode& cur, const MapNode& next, i
     double base =
         (cur.buildingId != 0 && cur.buildingId == next.buildingId) ? 1.0 : static_cast<double>(w);
     double cost = base + extra;
-    if (next.buildingLevel != 0) {
-        double fixed = WallValue(next.buildingLevel);
-        cost = RuntimeMax(std::fabs(RuntimeMax(next.buildingHpPercent, _hpPercent) * cost + fixed),
-                          _minWallValue);
-    }
+    if (next.buildingLevel != 0) cost = WallCost(next, cost);
     return cost;
 }
 
@@ -167,13 +156,15 @@ double AStar::GetWeight(int32_t cx, int32_t cy, int32_t nx, int32_t ny) {
     return StepCost(map, *cur, *next, cx, cy, nx, ny, diagonal);
 }
 
-int32_t AStar::NewNode(int32_t key, double f, double g, int32_t buildingId, int32_t parent) {
+[[gnu::always_inline]] inline int32_t AStar::NewNode(int32_t key, double f, double g,
+                                                     int32_t buildingId, int32_t parent) {
     int32_t index = static_cast<int32_t>(_nodes.size());
-    _nodes.push_back(Node{f, g, key, parent, buildingId, -1});
+    _nodes.push_back(Node{f, g, key, parent, buildingId});
+    _heapPos.push_back(-1);
     return index;
 }
 
-void AStar::GrowOpenSetIfFull() {
+[[gnu::always_inline]] inline void AStar::GrowOpenSetIfFull() {
     if (static_cast<int64_t>(_heap.size()) < _openCapacity) return;
     // A capacity of 0 would never grow by doubling.
     int64_t grown = std::max<int64_t>(1, int64_t(_openCapacity) * 2);
@@ -183,90 +174,126 @@ void AStar::GrowOpenSetIfFull() {
 
 // The heap orders by (f, node index); node indices follow the enqueue order, which makes ties
 // come out first-in first-out, and a priority change keeps the node's place among equals.
+[[gnu::always_inline]] inline AStar::HeapKey AStar::MakeKey(double f, int32_t node) {
+    // + 0.0 turns -0 into +0, which compare equal as doubles.
+    const uint64_t bits = std::bit_cast<uint64_t>(f + 0.0);
+    const uint64_t ordered = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+    return (HeapKey(ordered) << 32) | static_cast<uint32_t>(node);
+}
+
 namespace {
-inline bool Before(double fa, int32_t na, double fb, int32_t nb) {
-    return fa < fb || (fa == fb && na < nb);
+inline int32_t NodeOf(unsigned __int128 key) {
+    return static_cast<int32_t>(uint32_t(key));
 }
 }  // namespace
 
-void AStar::SiftUp(int32_t pos, HeapEntry entry) {
+[[gnu::always_inline]] inline void AStar::SiftUp(int32_t pos, HeapKey entry) {
+    HeapKey* heap = _heap.data();
+    int32_t* where = _heapPos.data();
     while (pos > 0) {
-        int32_t parent = (pos - 1) >> 1;
-        const HeapEntry& p = _heap[static_cast<size_t>(parent)];
-        if (!Before(entry.f, entry.node, p.f, p.node)) break;
-        _heap[static_cast<size_t>(pos)] = p;
-        _nodes[static_cast<size_t>(p.node)].heapPos = pos;
+        const int32_t parent = (pos - 1) >> 2;
+        if (!(entry < heap[parent])) break;
+        heap[pos] = heap[parent];
+        where[NodeOf(heap[pos])] = pos;
         pos = parent;
     }
-    _heap[static_cast<size_t>(pos)] = entry;
-    _nodes[static_cast<size_t>(entry.node)].heapPos = pos;
+    heap[pos] = entry;
+    where[NodeOf(entry)] = pos;
 }
 
-void AStar::SiftDown(int32_t pos, HeapEntry entry) {
+void AStar::SiftDown(int32_t pos, HeapKey entry) {
+    HeapKey* heap = _heap.data();
+    int32_t* where = _heapPos.data();
     const int32_t count = static_cast<int32_t>(_heap.size());
     for (;;) {
-        int32_t child = 2 * pos + 1;
-        if (child >= count) break;
-        const HeapEntry* c = &_heap[static_cast<size_t>(child)];
-        if (child + 1 < count) {
-            const HeapEntry& r = _heap[static_cast<size_t>(child + 1)];
-            if (Before(r.f, r.node, c->f, c->node)) {
-                ++child;
-                c = &r;
+        const int32_t first = 4 * pos + 1;
+        if (first >= count) break;
+        int32_t best = first;
+        HeapKey bestKey = heap[first];
+        if (first + 3 < count) {
+            // Full family: pick the least of four without data-dependent branches.
+            const HeapKey a = heap[first + 1], b = heap[first + 2], c = heap[first + 3];
+            const int32_t ab = a < b ? first + 1 : first + 2;
+            const HeapKey abKey = a < b ? a : b;
+            const int32_t cd = c < bestKey ? first + 3 : first;
+            const HeapKey cdKey = c < bestKey ? c : bestKey;
+            best = abKey < cdKey ? ab : cd;
+            bestKey = abKey < cdKey ? abKey : cdKey;
+        } else {
+            for (int32_t c = first + 1; c < count; ++c) {
+                if (heap[c] < bestKey) {
+                    best = c;
+                    bestKey = heap[c];
+                }
             }
         }
-        if (!Before(c->f, c->node, entry.f, entry.node)) break;
-        _heap[static_cast<size_t>(pos)] = *c;
-        _nodes[static_cast<size_t>(c->node)].heapPos = pos;
-        pos = child;
+        if (!(bestKey < entry)) break;
+        heap[pos] = bestKey;
+        where[NodeOf(bestKey)] = pos;
+        pos = best;
     }
-    _heap[static_cast<size_t>(pos)] = entry;
-    _nodes[static_cast<size_t>(entry.node)].heapPos = pos;
+    heap[pos] = entry;
+    where[NodeOf(entry)] = pos;
 }
 
-void AStar::Enqueue(int32_t node, double f) {
-    _heap.push_back(HeapEntry{f, node});
-    SiftUp(static_cast<int32_t>(_heap.size()) - 1, HeapEntry{f, node});
+[[gnu::always_inline]] inline void AStar::Enqueue(int32_t node, double f) {
+    _heap.push_back(0);
+    SiftUp(static_cast<int32_t>(_heap.size()) - 1, MakeKey(f, node));
 }
 
-int32_t AStar::Dequeue() {
-    int32_t top = _heap.front().node;
-    HeapEntry last = _heap.back();
+[[gnu::always_inline]] inline int32_t AStar::Dequeue() {
+    const int32_t top = NodeOf(_heap.front());
+    const HeapKey last = _heap.back();
     _heap.pop_back();
     if (!_heap.empty()) SiftDown(0, last);
-    _nodes[static_cast<size_t>(top)].heapPos = -1;
+    _heapPos[static_cast<size_t>(top)] = -1;
     return top;
 }
 
 void AStar::AddStartPath(int32_t x, int32_t y, double f, double g, int32_t buildingId) {
     (void)f;
     SceneMap& map = RequireMap();
-    MapNode* cell = map.Get(x, y);
-    if (!cell) return;
-    const double n = cell->objectCount;
+    if (MapNode* cell = map.Get(x, y)) AddStartCell(SceneMap::Key(x, y), *cell, g, buildingId);
+}
+
+void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t buildingId) {
+    const double n = cell.objectCount;
     // n * n in 64 bits: the crowding cost must not wrap negative for large counts.
-    const double n2 = static_cast<double>(int64_t(cell->objectCount) * cell->objectCount);
-    const double g0 = cell->weight + g + _areaWeightC + _areaWeightA * n2 + _areaWeightB * n;
-    const double f0 = g0 + Heuristic(cell->x, cell->y);
-    const int32_t key = SceneMap::Key(x, y);
+    const double n2 = static_cast<double>(int64_t(cell.objectCount) * cell.objectCount);
+    const double g0 = cell.weight + g + _areaWeightC + _areaWeightA * n2 + _areaWeightB * n;
+    const double f0 = g0 + Heuristic(cell.x, cell.y);
     CellState& state = _cells[key];
-    if (state.openGen == _generation) {
+    if (IsOpen(state.mark, OpenMark())) {
         Node& node = _nodes[static_cast<size_t>(state.node)];
         if (f0 < node.f) {
             node.f = f0;
             node.g = g0;
             node.buildingId = buildingId;
-            SiftUp(node.heapPos, HeapEntry{f0, state.node});
+            const int32_t pos = _heapPos[static_cast<size_t>(state.node)];
+            if (_heapDirty) {
+                _heap[static_cast<size_t>(pos)] = MakeKey(f0, state.node);
+            } else {
+                SiftUp(pos, MakeKey(f0, state.node));
+            }
             ++_searchCount;
         }
         return;
     }
     GrowOpenSetIfFull();
-    int32_t index = NewNode(key, f0, g0, buildingId, -1);
-    Enqueue(index, f0);
-    state.openGen = _generation;
+    const int32_t index = NewNode(key, f0, g0, buildingId, -1);
+    // Starts come in bulk: they are appended and put in heap order once, when the search begins.
+    _heapPos[static_cast<size_t>(index)] = static_cast<int32_t>(_heap.size());
+    _heap.push_back(MakeKey(f0, index));
+    _heapDirty = true;
+    state.mark = (state.mark >> 2) == _generation ? state.mark | 1u : OpenMark();
     state.node = index;
     ++_searchCount;
+}
+
+void AStar::Heapify() {
+    const int32_t count = static_cast<int32_t>(_heap.size());
+    for (int32_t i = (count - 2) / 4; i >= 0; --i) SiftDown(i, _heap[static_cast<size_t>(i)]);
+    _heapDirty = false;
 }
 
 void AStar::AddStart(int32_t sx, int32_t sy, int32_t ex, int32_t ey, double g, int32_t buildingId,
@@ -283,7 +310,7 @@ void AStar::AddStart(int32_t sx, int32_t sy, int32_t ex, int32_t ey, double g, i
             const MapNode* cell = map.Find(SceneMap::Key(cx, cy));
             if (!cell || cell->color == MapColor::red) continue;
             if (GetDistance(cx, cy, bsx, bsy, bex, bey) > range2) continue;
-            AddStartPath(cx, cy, 0, g, buildingId);
+            AddStartCell(SceneMap::Key(cx, cy), *cell, g, buildingId);
         }
     }
 }
@@ -307,7 +334,7 @@ void AStar::AddStartRadius(int32_t sx, int32_t sy, int32_t radius, double g, int
             const auto cy = static_cast<int32_t>(y);
             const MapNode* cell = map.Find(SceneMap::Key(cx, cy));
             if (!cell || cell->color == MapColor::red) continue;
-            AddStartPath(cx, cy, 0, g, buildingId);
+            AddStartCell(SceneMap::Key(cx, cy), *cell, g, buildingId);
         }
     }
 }
@@ -329,61 +356,124 @@ const std::vector<int32_t>& AStar::BuildResult(int32_t goalNode) {
 
 const std::vector<int32_t>& AStar::Search() {
     SceneMap& map = RequireMap();
-    const uint32_t gen = _generation;
+    if (_heapDirty) Heapify();
+    if (_isXY4) return _weightAddNear ? Run<true, true>(map) : Run<true, false>(map);
+    return _weightAddNear ? Run<false, true>(map) : Run<false, false>(map);
+}
+
+double AStar::WallCost(const MapNode& next, double cost) const {
+    const double fixed = WallValue(next.buildingLevel);
+    return RuntimeMax(std::fabs(RuntimeMax(next.buildingHpPercent, _hpPercent) * cost + fixed),
+                      _minWallValue);
+}
+
+// The search loop, compiled once per mode so that the per-neighbour work has no mode tests and
+// the direction offsets are constants.
+template <bool kXY4, bool kAddNear>
+const std::vector<int32_t>& AStar::Run(SceneMap& map) {
+    const uint32_t openMark = OpenMark();
+    const uint32_t closedMark = ClosedMark();
+    const int32_t gx = _gx;
+    const int32_t gy = _gy;
+    auto heuristic = [gx, gy](int32_t x, int32_t y) {
+        const int32_t dx = x > gx ? x - gx : gx - x;
+        const int32_t dy = y > gy ? y - gy : gy - y;
+        if constexpr (kXY4) return static_cast<double>(dx + dy);
+        const int32_t m = dx < dy ? dx : dy;
+        return static_cast<double>(dx + dy - (m >> 1) - (m >> 2) + (m >> 4));
+    };
+    // Cells are on the grid, so the goal is compared as coordinates (an off-grid goal is never
+    // reached); the cheap 32-bit heuristic is exact while the goal is near the grid.
+    const bool nearGoal = std::abs(int64_t(gx)) < (1 << 29) && std::abs(int64_t(gy)) < (1 << 29);
+
     while (!_heap.empty()) {
         const int32_t current = Dequeue();
         const int32_t key = _nodes[static_cast<size_t>(current)].key;
         const double curG = _nodes[static_cast<size_t>(current)].g;
         CellState& state = _cells[key];
-        if (state.openGen == gen && state.node == current) state.openGen = 0;
-        state.closedGen = gen;
+        const bool stillOpen = IsOpen(state.mark, openMark) && state.node != current;
+        state.mark = closedMark | (stillOpen ? 1u : 0u);
 
         const int32_t cx = key / SceneMap::kWidth;
         const int32_t cy = key % SceneMap::kWidth;
-        if (cx == _gx && cy == _gy) return BuildResult(current);
+        if (cx == gx && cy == gy) return BuildResult(current);
         const MapNode* curCell = map.Find(key);
         if (!curCell) continue;
+        const int32_t curBuilding = curCell->buildingId;
+        const bool east = cx < SceneMap::kLength - 1;
+        const bool west = cx > 0;
+        const bool south = cy < SceneMap::kWidth - 1;
+        const bool north = cy > 0;
 
-        int32_t sum = 0;
-        for (int d = 0; d < 8; ++d) {
-            const int32_t nx = cx + kDx[d];
-            const int32_t ny = cy + kDy[d];
-            if (!SceneMap::InRange(nx, ny)) continue;
-            const int32_t nkey = key + kDx[d] * SceneMap::kWidth + kDy[d];
+        [[maybe_unused]] int32_t sum = 0;
+        auto visit = [&]<int D>(std::integral_constant<int, D>) __attribute__((always_inline)) {
+            constexpr int32_t dx = kDx[D];
+            constexpr int32_t dy = kDy[D];
+            constexpr bool diagonal = D >= 4;
+            if ((dx > 0 && !east) || (dx < 0 && !west) || (dy > 0 && !south) || (dy < 0 && !north))
+                return;
+            const int32_t nkey = key + dx * SceneMap::kWidth + dy;
             const MapNode* next = map.Find(nkey);
-            if (!next) continue;
-            if (_isXY4) {
-                sum += kW[d];
-                if ((kM[d] & ~sum) == 0) continue;
+            if (!next) return;
+            if constexpr (kXY4) {
+                sum += kW[D];
+                if ((kM[D] & ~sum) == 0) return;
             }
             CellState& ns = _cells[nkey];
-            if (ns.closedGen == gen) {
+            const uint32_t mark = ns.mark;
+            if (IsClosed(mark, closedMark)) {
                 // Closed cells are never reopened; the cost would be thrown away, but a wall the
                 // table does not cover is still an error.
                 if (next->buildingLevel != 0) WallValue(next->buildingLevel);
-                continue;
+                return;
             }
-            const double cost = StepCost(map, *curCell, *next, cx, cy, nx, ny, d >= 4);
+            int64_t w = next->weight;
+            if constexpr (diagonal && kAddNear) {
+                // Squeezing past a building corner pays for the building cells on both sides;
+                // both are straight neighbours, already looked at above.
+                if (const MapNode* side = map.Find(key + dx * SceneMap::kWidth);
+                    side && side->buildingId != 0) {
+                    w += side->weight;
+                }
+                if (const MapNode* side = map.Find(key + dy); side && side->buildingId != 0) {
+                    w += side->weight;
+                }
+            }
+            // Inside one building's footprint every step costs the same.
+            const double base = (curBuilding != 0 && curBuilding == next->buildingId)
+                                    ? 1.0
+                                    : static_cast<double>(w);
+            double cost = diagonal ? base + kDiagonalExtra : base;
+            if (next->buildingLevel != 0) cost = WallCost(*next, cost);
             const double g = curG + cost;
-            const double f = g + Heuristic(nx, ny);
-            if (ns.openGen == gen) {
+            const double f =
+                g + (nearGoal ? heuristic(cx + dx, cy + dy) : Heuristic(cx + dx, cy + dy));
+            if (IsOpen(mark, openMark)) {
                 Node& node = _nodes[static_cast<size_t>(ns.node)];
                 if (f < node.f) {
                     node.f = f;
                     node.g = g;
                     node.parent = current;
-                    SiftUp(node.heapPos, HeapEntry{f, ns.node});
+                    SiftUp(_heapPos[static_cast<size_t>(ns.node)], MakeKey(f, ns.node));
                     ++_searchCount;
                 }
             } else {
-                int32_t index = NewNode(nkey, f, g, next->buildingId, current);
+                const int32_t index = NewNode(nkey, f, g, next->buildingId, current);
                 GrowOpenSetIfFull();
                 Enqueue(index, f);
-                ns.openGen = gen;
+                ns.mark = openMark;
                 ns.node = index;
                 ++_searchCount;
             }
-        }
+        };
+        visit(std::integral_constant<int, 0>{});
+        visit(std::integral_constant<int, 1>{});
+        visit(std::integral_constant<int, 2>{});
+        visit(std::integral_constant<int, 3>{});
+        visit(std::integral_constant<int, 4>{});
+        visit(std::integral_constant<int, 5>{});
+        visit(std::integral_constant<int, 6>{});
+        visit(std::integral_constant<int, 7>{});
     }
     _result.clear();
     _result.push_back(_searchCount);
@@ -394,18 +484,23 @@ const std::vector<int32_t>& AStar::Search() {
 void AStar::Clear() {
     _searchCount = 0;
     _heap.clear();
+    _heapDirty = false;
     _nodes.clear();
+    _heapPos.clear();
     if (_nodes.capacity() > static_cast<size_t>(_poolLimit)) {
         // Keep at most the pool limit between queries, so one huge search does not pin memory.
         std::vector<Node> kept;
         kept.reserve(static_cast<size_t>(_poolLimit));
         _nodes.swap(kept);
+        std::vector<int32_t> keptPos;
+        keptPos.reserve(static_cast<size_t>(_poolLimit));
+        _heapPos.swap(keptPos);
     }
     _wallValue.clear();
     _hasWallValue = false;
-    if (++_generation == 0) {
-        // After 2^32 queries the stamps could collide: start them over.
-        std::fill_n(_cells.get(), SceneMap::kCellCount, CellState{0, 0, 0});
+    if (++_generation == (1u << 30)) {
+        // The marks hold 30 bits of generation: after that many queries, start them over.
+        std::fill_n(_cells.get(), SceneMap::kCellCount, CellState{0, 0});
         _generation = 1;
     }
 }

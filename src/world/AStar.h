@@ -91,21 +91,33 @@ private:
         int32_t key;
         int32_t parent;  // node index, -1 on a start
         int32_t buildingId;
-        int32_t heapPos;
     };
-    struct HeapEntry {
-        double f;
-        int32_t node;  // also the tie order: nodes are made in enqueue order
-    };
-    // Open iff openGen is the current generation; closed iff closedGen is.
+    // (f, node) packed so that one unsigned compare orders it: f mapped to an order-keeping
+    // 64-bit integer, then the node index, which is also the enqueue order that breaks ties.
+    using HeapKey = unsigned __int128;
+    static HeapKey MakeKey(double f, int32_t node);
+    // mark = generation << 2 | 1 (open) | 2 (closed); other generations read as neither. A cell
+    // is both only when a start is added to it after a search, before Clear.
     struct CellState {
-        uint32_t openGen;
-        int32_t node;
-        uint32_t closedGen;
+        uint32_t mark;
+        int32_t node;  // the open node
     };
+    uint32_t OpenMark() const { return _generation << 2 | 1u; }
+    uint32_t ClosedMark() const { return _generation << 2 | 2u; }
+    static bool IsOpen(uint32_t mark, uint32_t openMark) { return (mark & ~2u) == openMark; }
+    static bool IsClosed(uint32_t mark, uint32_t closedMark) {
+        return (mark | 1u) == (closedMark | 1u);
+    }
 
     SceneMap& RequireMap() const;
-    double Heuristic(int32_t x, int32_t y) const;
+    double Heuristic(int32_t x, int32_t y) const {
+        // 64-bit so that a goal far off the grid cannot overflow; equal to the 32-bit form on it.
+        const int64_t dx = x > _gx ? int64_t(x) - _gx : int64_t(_gx) - x;
+        const int64_t dy = y > _gy ? int64_t(y) - _gy : int64_t(_gy) - y;
+        if (_isXY4) return static_cast<double>(dx + dy);
+        const int64_t m = dx < dy ? dx : dy;
+        return static_cast<double>(dx + dy - (m >> 1) - (m >> 2) + (m >> 4));
+    }
     double WallValue(int32_t level) const;
     double StepCost(SceneMap& map, const MapNode& cur, const MapNode& next, int32_t cx, int32_t cy,
                     int32_t nx, int32_t ny, bool diagonal) const;
@@ -113,9 +125,14 @@ private:
     void GrowOpenSetIfFull();
     void Enqueue(int32_t node, double f);
     int32_t Dequeue();
-    void SiftUp(int32_t pos, HeapEntry entry);
-    void SiftDown(int32_t pos, HeapEntry entry);
+    void SiftUp(int32_t pos, HeapKey entry);
+    void SiftDown(int32_t pos, HeapKey entry);
     const std::vector<int32_t>& BuildResult(int32_t goalNode);
+    double WallCost(const MapNode& next, double cost) const;
+    void AddStartCell(int32_t key, const MapNode& cell, double g, int32_t buildingId);
+    void Heapify();
+    template <bool kXY4, bool kAddNear>
+    const std::vector<int32_t>& Run(SceneMap& map);
 
     std::shared_ptr<SceneMap> _map;
     double _attackRange = 0;
@@ -136,7 +153,9 @@ private:
     int32_t _poolLimit = kDefaultPoolLimit;
     uint32_t _generation = 1;
     std::vector<Node> _nodes;
-    std::vector<HeapEntry> _heap;
+    std::vector<HeapKey> _heap;     // 4-ary
+    std::vector<int32_t> _heapPos;  // by node
+    bool _heapDirty = false;        // starts appended, not yet in heap order
     std::unique_ptr<CellState[]> _cells;
     std::vector<int32_t> _result;
 };

@@ -312,30 +312,31 @@ void Describe(const char* what, Battle& battle) {
         count / battle.queries.size(), agree);
 }
 
+// One figure: time per query and its ratio to the textbook search, and heap allocations per query
+// after warm-up, with the default pool limit and with the limit at the grid size.
 void Figure(const WorldBench::Times& times, const char* label, const char* mine,
-            const char* baseline, double allocations, double baselineAllocations) {
+            const char* baseline, Battle& battle) {
     auto a = times.find(mine), b = times.find(baseline);
     if (a == times.end() || b == times.end()) return;
+    std::printf("%s: %.2f us per query; textbook A* %.2f us: %.1fx faster\n", label,
+                a->second * 1e6, b->second * 1e6, b->second / a->second);
     std::printf(
-        "%s: %.2f us per query; textbook A* %.2f us: %.1fx faster; heap allocations per "
-        "query after warm-up: %.1f (textbook %.1f)\n",
-        label, a->second * 1e6, b->second * 1e6, b->second / a->second, allocations,
-        baselineAllocations);
+        "    heap allocations per query after warm-up: %.1f (pool limit %d), %.1f (pool "
+        "limit %d); textbook %.1f\n",
+        EngineAllocations(battle, AStar::kDefaultPoolLimit), AStar::kDefaultPoolLimit,
+        EngineAllocations(battle, SceneMap::kCellCount), SceneMap::kCellCount,
+        TextbookAllocations(battle));
 }
 
 const bool kReported = WorldBench::AddReport([](const WorldBench::Times& times) {
     Describe("typical battle grid", TypicalBattle());
     Describe("failed-search grid", FailedBattle());
-    const double textbookTypical = TextbookAllocations(TypicalBattle());
-    const double textbookFailed = TextbookAllocations(FailedBattle());
     Figure(times, "typical battle query (20 targets)", "BM_GridTypical", "BM_TextbookTypical",
-           EngineAllocations(TypicalBattle(), AStar::kDefaultPoolLimit), textbookTypical);
-    Figure(times, "failed query over the whole grid (pool limit 3000)", "BM_GridFailed",
-           "BM_TextbookFailed", EngineAllocations(FailedBattle(), AStar::kDefaultPoolLimit),
-           textbookFailed);
-    Figure(times, "failed query over the whole grid (pool limit 38416)", "BM_GridFailedFullPool",
-           "BM_TextbookFailed", EngineAllocations(FailedBattle(), SceneMap::kCellCount),
-           textbookFailed);
+           TypicalBattle());
+    Figure(times, "failed query over the whole grid", "BM_GridFailed", "BM_TextbookFailed",
+           FailedBattle());
+    Figure(times, "failed query over the whole grid, pool limit 38416", "BM_GridFailedFullPool",
+           "BM_TextbookFailed", FailedBattle());
 });
 
 }  // namespace

@@ -9,14 +9,19 @@
 #include <functional>
 #include <memory>
 #include <queue>
+#include <string>
 #include <random>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaState.h"
 #include "world/AStar.h"
 #include "world/SceneMap.h"
+
+void KivLuaBindings_world(Engine::LuaState& lua);
 
 namespace {
 
@@ -257,6 +262,67 @@ void RunTextbook(benchmark::State& state, Battle& battle) {
     }
 }
 
+// The typical queries as a battle script runs them: the protocol in Lua, the result converted
+// into a Lua sequence that the script reads.
+struct LuaBattle {
+    Engine::LuaState lua;
+    Engine::LuaFunction step;
+
+    explicit LuaBattle(Battle& battle) {
+        KivLuaBindings_world(lua);
+        lua.SetGlobal("map", battle.map);
+        std::string queries = "queries = {\n";
+        for (const Query& q : battle.queries) {
+            queries += "{gx = " + std::to_string(q.gx) + ", gy = " + std::to_string(q.gy) +
+                       ", range = " + std::to_string(q.range) + ", targets = {";
+            for (const Target& t : q.targets) {
+                const Rect& b = t.building;
+                queries += "{" + std::to_string(b.id) + ", " + std::to_string(b.x0) + ", " +
+                           std::to_string(b.y0) + ", " + std::to_string(b.x1) + ", " +
+                           std::to_string(b.y1) + ", " + std::to_string(t.g) + "}, ";
+            }
+            queries += "}},\n";
+        }
+        queries += "}\n";
+        lua.DoString(queries, "=queries");
+        lua.DoString(R"(
+            local astar = AStar(256)
+            astar:SetMap(map)
+            local walls = {4, 8, 16}
+            local i = 0
+            function Step()
+                i = i % #queries + 1
+                local q = queries[i]
+                astar:Clear()
+                astar:SetGoal(q.gx, q.gy)
+                astar:SetAttackRange(q.range)
+                astar:SetAreaWeightCoeff(1, 0.5, 0)
+                astar:SetWallFixedValue(walls)
+                local pad = math.ceil(q.range)
+                for _, t in ipairs(q.targets) do
+                    astar:AddStart(t[2] - pad, t[3] - pad, t[4] + pad, t[5] + pad, t[6], t[1],
+                                   t[2], t[3], t[4], t[5])
+                end
+                local r = astar:Search()
+                return #r
+            end
+        )",
+                     "=battle");
+        step = lua.GetFunction("Step");
+        for (size_t k = 0; k < battle.queries.size(); ++k) step.Call<int>();  // warm-up
+    }
+};
+
+LuaBattle& TypicalLua() {
+    static LuaBattle lua(TypicalBattle());
+    return lua;
+}
+
+void BM_GridTypicalLua(benchmark::State& state) {
+    LuaBattle& lua = TypicalLua();
+    for (auto _ : state) benchmark::DoNotOptimize(lua.step.Call<int>());
+}
+
 void BM_GridTypical(benchmark::State& s) {
     RunEngine(s, TypicalBattle(), AStar::kDefaultPoolLimit);
 }
@@ -275,6 +341,7 @@ void BM_TextbookFailed(benchmark::State& s) {
 
 BENCHMARK(BM_GridTypical)->Repetitions(3);
 BENCHMARK(BM_TextbookTypical)->Repetitions(3);
+BENCHMARK(BM_GridTypicalLua)->Repetitions(3);
 BENCHMARK(BM_GridFailed)->Repetitions(3);
 BENCHMARK(BM_GridFailedFullPool)->Repetitions(3);
 BENCHMARK(BM_TextbookFailed)->Repetitions(3);
@@ -333,6 +400,21 @@ const bool kReported = WorldBench::AddReport([](const WorldBench::Times& times) 
     Describe("failed-search grid", FailedBattle());
     Figure(times, "typical battle query (20 targets)", "BM_GridTypical", "BM_TextbookTypical",
            TypicalBattle());
+    {
+        auto a = times.find("BM_GridTypicalLua"), b = times.find("BM_TextbookTypical");
+        if (a != times.end() && b != times.end()) {
+            LuaBattle& lua = TypicalLua();
+            const size_t n = TypicalBattle().queries.size();
+            const uint64_t before = WorldBench::AllocationCount();
+            for (size_t k = 0; k < n; ++k) lua.step.Call<int>();
+            std::printf(
+                "typical battle query through Lua (protocol and result sequence): %.2f us "
+                "per query; textbook A* %.2f us: %.1fx faster\n    C++ heap allocations "
+                "per query after warm-up: %.1f (Lua's own tables not counted)\n",
+                a->second * 1e6, b->second * 1e6, b->second / a->second,
+                double(WorldBench::AllocationCount() - before) / n);
+        }
+    }
     Figure(times, "failed query over the whole grid", "BM_GridFailed", "BM_TextbookFailed",
            FailedBattle());
     Figure(times, "failed query over the whole grid, pool limit 38416", "BM_GridFailedFullPool",

@@ -7,9 +7,14 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Files.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/web/WebRequest.h"
 #include "resources/AssetList.h"
 #include "resources/EncryRes.h"
+#include "resources/GameObjectTracker.h"
+#include "resources/PrefabChildrenDelay.h"
+#include "resources/PrefabLink.h"
+#include "resources/PrefabPoolManager.h"
 #include "resources/ResourceAssert.h"
 #include "util/Debugger.h"
 
@@ -73,7 +78,28 @@ std::map<std::string, std::shared_ptr<Engine::Shader>>& ResourceManager::shaderC
     return cache;
 }
 
-ResourceManager::ResourceManager() = default;
+void ResourceManager::RegisterTypes() {
+    static const bool done = [] {
+        auto& registry = Engine::TypeRegistry::Get();
+        registry.Register<ResourceManager, Engine::Behaviour>("Kiv.ResourceManager")
+            .Field("isPreload", &ResourceManager::isPreload)
+            .Field("isReleaseAllBunlde", &ResourceManager::isReleaseAllBunlde);
+        registry.Register<PrefabPoolManager, Engine::Behaviour>("Kiv.PrefabPoolManager");
+        registry.Register<GameObjectTracker, Engine::Behaviour>("Kiv.GameObjectTracker")
+            .Field("path", &GameObjectTracker::path)
+            .Field("refAsset", &GameObjectTracker::refAsset);
+        registry.Register<PrefabLink, Engine::Behaviour>("Kiv.PrefabLink")
+            .Field("prefabs", &PrefabLink::prefabs);
+        registry.Register<PrefabChildrenDelay, Engine::Behaviour>("Kiv.PrefabChildrenDelay")
+            .Field("list", &PrefabChildrenDelay::list);
+        return true;
+    }();
+    (void)done;
+}
+
+ResourceManager::ResourceManager() {
+    RegisterTypes();
+}
 
 ResourceManager::~ResourceManager() {
     if (g_instance == this) g_instance = nullptr;
@@ -112,6 +138,11 @@ void ResourceManager::Awake() {
     g_instance = this;
     auto& streaming = settings().streamingAssetsPath;
     kStreamingAssetsPath = streaming ? streaming() : Engine::Application::streamingAssetsPath();
+    // The pool is made before the manager (ioo.prefabPoolManager).
+    if (!_poolMgr) {
+        if (auto* pool = PrefabPoolManager::Instance())
+            _poolMgr = std::static_pointer_cast<PrefabPoolManager>(pool->shared_from_this());
+    }
 }
 
 void ResourceManager::Start() {

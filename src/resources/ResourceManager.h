@@ -20,6 +20,9 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/ShaderVariantCollection.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "engine/core/Routine.h"
 #include "resources/ABList.h"
 #include "resources/AssetWrap.h"
@@ -59,6 +62,9 @@ public:
 
     ResourceManager();
     ~ResourceManager() override;
+    // Registers the resource components (this one, the pool, the tracker and the template
+    // components) with the TypeRegistry; done once, before any template can name them.
+    static void RegisterTypes();
 
     // The live instance (ioo.resourceManager holds the same one); null when there is none.
     static ResourceManager* Instance();
@@ -136,6 +142,44 @@ public:
     std::shared_ptr<Engine::Object> SpawnRawResources(const std::string& path);
     void DespawnRawResources(const std::shared_ptr<Engine::Object>&) {}
 
+    // ---- spawning (ResourceManagerSpawn.cpp) ------------------------------------------------
+    using GameObjectCallback = std::function<void(std::shared_ptr<Engine::GameObject>)>;
+    // Util.VoidDelegateXArgs: an object array whose only element is the instance.
+    using ObjectsCallback =
+        std::function<void(const std::vector<std::shared_ptr<Engine::Object>>&)>;
+
+    std::shared_ptr<Engine::GameObject> SpawnGameObject(const std::string& path,
+                                                        bool isCache = DEFAULT_CACHE_OBJECT);
+    std::shared_ptr<Engine::GameObject> SpawnGameObject(const std::string& path,
+                                                        const Engine::Vector3& position,
+                                                        const Engine::Quaternion& rotation,
+                                                        bool isCache = DEFAULT_CACHE_OBJECT);
+    // The callback runs one frame after the request at the earliest.
+    Engine::Coroutine SpawnGameObjectAsync(const std::string& path, GameObjectCallback callback);
+    Engine::Coroutine SpawnGameObjectAsync(const std::string& path, bool isCache,
+                                           GameObjectCallback callback);
+    Engine::Coroutine SpawnGameObjectAsync(const std::string& path, const Engine::Vector3& position,
+                                           const Engine::Quaternion& rotation,
+                                           GameObjectCallback callback);
+    Engine::Coroutine SpawnGameObjectAsync(const std::string& path, const Engine::Vector3& position,
+                                           const Engine::Quaternion& rotation, bool isCache,
+                                           GameObjectCallback callback);
+    Engine::Coroutine SpawnGameObjectAsyncLua(const std::string& path, ObjectsCallback callback);
+    Engine::Coroutine SpawnGameObjectAsyncLua(const std::string& path, bool isCache,
+                                              ObjectsCallback callback);
+    std::shared_ptr<Engine::GameObject> SpawnUIGameObject(const std::string& path);
+    std::shared_ptr<Engine::GameObject> SpawnGameObjectForNoBundle(const std::string& path);
+    std::shared_ptr<Engine::GameObject> CloneInternalPrefab(
+        const std::shared_ptr<Engine::GameObject>& owner,
+        const std::shared_ptr<Engine::Object>& origin, const Engine::Vector3& position,
+        const Engine::Quaternion& rotation);
+    void DeSpawnGameObject(const std::shared_ptr<Engine::GameObject>& instance,
+                           float delayTime = 0.3f);
+
+    // Every text component of the object and its children, inactive ones included, gets its
+    // text trimmed and translated.
+    static void TranslateTexts(Engine::GameObject& root);
+
     // ---- tables (the preload sets and the bulk unloads work on them too) --------------------
     const std::unordered_map<std::string, std::string>& asset2Bundle() const {
         return _asset2Bundle;
@@ -176,6 +220,15 @@ private:
     Engine::Routine PreloadBundleList(std::vector<std::string> names);
     Engine::Routine LoadLocalVersionFile();
     Engine::Routine CheckUnusedLoop();
+    std::shared_ptr<Engine::GameObject> GetGameObjectByPath(const std::string& path, bool isCache);
+    std::shared_ptr<Engine::GameObject> MakeInstance(
+        const std::shared_ptr<Engine::Object>& original, bool isCache, const std::string& path);
+    static void _AddGameObjectTracker(Engine::GameObject& instance,
+                                      const std::shared_ptr<Engine::Object>& original);
+    Engine::Routine SpawnAsyncRoutine(std::string path, bool isCache, GameObjectCallback callback);
+    Engine::Routine SpawnAsyncPoseRoutine(std::string path, Engine::Vector3 position,
+                                          Engine::Quaternion rotation, bool isCache,
+                                          GameObjectCallback callback);
 
     std::unordered_map<std::string, std::string> _asset2Bundle;
     std::vector<std::pair<std::string, std::string>> _catalogueOrder;

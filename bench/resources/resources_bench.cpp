@@ -17,6 +17,9 @@
 #include "kivpack/BuildSet.h"
 #include "resources/AssetList.h"
 #include "resources/EncryRes.h"
+#include "resources/ResourceManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 
 namespace {
 
@@ -87,12 +90,12 @@ BENCHMARK(BM_OpenBundleAndLoad1000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadCatalogue20000(benchmark::State& state) {
     auto& f = fixture();
+    Engine::Runtime runtime;
+    auto object = Engine::GameObject::Create("ResourceManager");
+    auto manager = object->AddComponent<Kiv::ResourceManager>();
     for (auto _ : state) {
-        auto list = Kiv::AssetList::Decode(ReadAll(f.dir / "asset_list.json"));
-        std::unordered_map<std::string, std::string> map;
-        map.reserve(list->files.size());
-        for (auto& [k, v] : list->files) map.emplace(k, v);
-        benchmark::DoNotOptimize(map);
+        manager->SetCatalogueFromText(ReadAll(f.dir / "asset_list.json"));
+        benchmark::DoNotOptimize(manager->asset2Bundle().size());
     }
 }
 BENCHMARK(BM_ReadCatalogue20000)->Unit(benchmark::kMillisecond);
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
     // No baseline exists for these two figures; they are printed as they are.
     std::printf("open a bundle of 1000 assets and load all: %.3f ms\n",
                 get("BM_OpenBundleAndLoad1000"));
-    std::printf("read a 20000-entry catalogue into the lookup table: %.3f ms\n",
+    std::printf("cold start: read a 20000-entry catalogue into the resource manager: %.3f ms\n",
                 get("BM_ReadCatalogue20000"));
     benchmark::Shutdown();
     return 0;

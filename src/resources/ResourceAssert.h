@@ -1,18 +1,17 @@
 #pragma once
-// Assertions of the resource layer: they raise, so a failing synchronous call ends with the
-// exception and a failing routine stops.
-#include <stdexcept>
+// Assertions of the resource layer: they raise the engine's assertion error, so a failing
+// synchronous call ends with the exception (a Lua error inside a Lua call) and a failing
+// routine stops.
 #include <string>
+
+#include "util/AssertionError.h"
 
 namespace Kiv {
 
-class ResourceAssertionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using ResourceAssertionError = AssertionError;
 
 [[noreturn]] inline void ThrowResourceAssertion(const std::string& message) {
-    throw ResourceAssertionError(message);
+    throw AssertionError(message);
 }
 
 inline void ResourceAssert(bool condition, const std::string& message) {

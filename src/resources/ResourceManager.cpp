@@ -17,6 +17,7 @@
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceAssert.h"
 #include "util/Debugger.h"
+#include "util/Util.h"
 
 // Nested routines are made into a named local before they are awaited: GCC 12 destroys
 // temporaries of a co_await expression twice (a std::string or std::function argument built
@@ -117,10 +118,25 @@ std::string ResourceManager::TypePathKey(const std::string& path, const Engine::
     return path + "_" + type.FullName();
 }
 
+// Each switch: the manager's own setting when one was given, else what Util answers for the
+// build (Const through Util's host), else the build's default.
 bool ResourceManager::UseAssetBundle() const {
     auto& f = settings().useAssetBundle;
-    return f ? f() : true;
+    if (f) return f();
+    return Util::host().useAssetBundle ? Util::host().useAssetBundle() : true;
 }
+
+namespace {
+bool AssetBundleEncry() {
+    auto& f = ResourceManager::settings().assetBundleEncry;
+    if (f) return f();
+    return Util::host().assetBundleEncry ? Util::host().assetBundleEncry() : true;
+}
+bool IsSplitPackage() {
+    auto& f = ResourceManager::settings().isSplitPackage;
+    return f ? f() : Util::isSplitPackage;
+}
+}  // namespace
 
 std::string ResourceManager::JoinPath(const std::string& a, const std::string& b) const {
     // Util.CombinePath of two parts: "\" read as "/", exactly one "/" at the seam.
@@ -136,6 +152,10 @@ std::string ResourceManager::JoinPath(const std::string& a, const std::string& b
 
 void ResourceManager::Awake() {
     g_instance = this;
+    if (!Util::host().dumpAssets)
+        Util::host().dumpAssets = [] {
+            if (auto* rm = ResourceManager::Instance()) rm->DumpAsset();
+        };
     auto& streaming = settings().streamingAssetsPath;
     kStreamingAssetsPath = streaming ? streaming() : Engine::Application::streamingAssetsPath();
     // The pool is made before the manager (ioo.prefabPoolManager).
@@ -257,8 +277,7 @@ Engine::Routine ResourceManager::Initialize() {
 
     PreLoadAllShaders("", true);
 
-    auto& split = settings().isSplitPackage;
-    if (split && split()) StartCoroutine(LoadLocalVersionFile());
+    if (IsSplitPackage()) StartCoroutine(LoadLocalVersionFile());
     _isFinish = true;
 }
 
@@ -326,8 +345,7 @@ std::shared_ptr<Engine::AssetBundle> ResourceManager::LoadRawAssetBundle(const s
     std::shared_ptr<Engine::AssetBundle> bundle;
     if (IsSafeBundleName(opened)) {
         std::string path = GetBundleSearchPath(opened);
-        auto& encry = settings().assetBundleEncry;
-        uint64_t offset = (encry ? encry() : true) ? uint64_t(EncryRes::GetEncryLength(opened)) : 0;
+        uint64_t offset = AssetBundleEncry() ? uint64_t(EncryRes::GetEncryLength(opened)) : 0;
         bundle = Engine::AssetBundle::LoadFromFile(path, offset);
     } else {
         Debugger::LogError("bundle name is not a relative path: {0}", opened);
@@ -342,8 +360,7 @@ Engine::Routine ResourceManager::LoadRawAssetBundleAsync(std::string name,
     std::shared_ptr<Engine::AssetBundleCreateRequest> request;
     if (IsSafeBundleName(opened)) {
         std::string path = GetBundleSearchPath(opened);
-        auto& encry = settings().assetBundleEncry;
-        uint64_t offset = (encry ? encry() : true) ? uint64_t(EncryRes::GetEncryLength(opened)) : 0;
+        uint64_t offset = AssetBundleEncry() ? uint64_t(EncryRes::GetEncryLength(opened)) : 0;
         request = Engine::AssetBundle::LoadFromFileAsync(path, offset);
     } else {
         Debugger::LogError("bundle name is not a relative path: {0}", opened);

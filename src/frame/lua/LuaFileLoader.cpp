@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "engine/app/Application.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/lua/LuaFolderReader.h"
 #include "frame/Const.h"
 #include "frame/lua/LuaConst.h"
+#include "resources/ResourceManager.h"
 #include "util/Util.h"
 
 namespace Kiv {
@@ -48,7 +50,13 @@ std::optional<std::string> LuaFileLoader::ReadFile(const std::string& name) {
 std::string LuaFileLoader::LoadBundelFile(const std::string& name) {
     const std::string path = AssetPathOf(name);
     std::optional<std::string> bytes;
-    if (auto source = Source()) bytes = source->SpawnRawText(path);
+    if (auto source = Source()) {
+        bytes = source->SpawnRawText(path);
+    } else if (auto* resources = ResourceManager::Instance()) {
+        // The scripts are text assets in the bundles, served as raw assets.
+        auto asset = resources->SpawnRawResources(path, Engine::TextAsset::StaticType());
+        if (auto text = std::dynamic_pointer_cast<Engine::TextAsset>(asset)) bytes = text->bytes();
+    }
     if (!bytes) throw std::runtime_error("LoadBundelFile: no text asset " + path);
     return *bytes;
 }

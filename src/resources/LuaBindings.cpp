@@ -1,0 +1,161 @@
+// The Lua face of the resources folder: the resource manager and the object pool.
+#include <lua.hpp>
+
+#include <stdexcept>
+
+#include "engine/assets/AssetType.h"
+#include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaClassInfo.h"
+#include "resources/PrefabPoolManager.h"
+#include "resources/ResourceManager.h"
+
+namespace {
+
+using Kiv::PrefabPoolManager;
+using Kiv::ResourceManager;
+
+// An asset type given from Lua: a bound class table (TextAsset), its full or short name as text,
+// or nothing for any asset.
+const Engine::AssetType& TypeArg(lua_State* L, int idx) {
+    std::string name;
+    if (lua_isnoneornil(L, idx)) return Engine::AssetType::ObjectType();
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        name = lua_tostring(L, idx);
+    } else if (lua_istable(L, idx) && lua_getmetatable(L, idx)) {
+        lua_getfield(L, -1, "__cls");
+        auto* cls = static_cast<const Engine::LuaClassInfo*>(lua_touserdata(L, -1));
+        lua_pop(L, 2);
+        if (cls) name = cls->fullName;
+    }
+    if (const auto* t = Engine::AssetType::Find(name)) return *t;
+    if (const auto* t = Engine::AssetType::Find("Engine." + name)) return *t;
+    throw std::invalid_argument("not an asset type: " + (name.empty() ? "?" : name));
+}
+
+ResourceManager& Self(lua_State* L) {
+    auto arg = Engine::LuaStack<ResourceManager*>::Get(L, 1);
+    if (!arg.ptr) throw std::invalid_argument("ResourceManager expected");
+    return *arg.ptr;
+}
+
+int Push(lua_State* L, const std::shared_ptr<Engine::Object>& o) {
+    Engine::LuaStack<std::shared_ptr<Engine::Object>>::Push(L, o);
+    return 1;
+}
+
+}  // namespace
+
+KIV_LUA_BINDINGS(resources) {
+    using Engine::LuaClass;
+    using Engine::Quaternion;
+    using Engine::Vector3;
+    using GoPtr = std::shared_ptr<Engine::GameObject>;
+    using GoCallback = std::function<void(GoPtr)>;
+    ResourceManager::RegisterTypes();
+
+    LuaClass<ResourceManager>(lua, "Kiv.ResourceManager")
+        .Base<Engine::Behaviour>()
+        .StaticProperty("Instance", [] { return ResourceManager::Instance(); })
+        // catalogue and bundles
+        .Method("AddSearchPath", &ResourceManager::AddSearchPath)
+        .Method("Initialize", [](ResourceManager& rm) { rm.StartCoroutine(rm.Initialize()); })
+        .Property("isFinish", &ResourceManager::isFinish)
+        .Method("LoadManifest", &ResourceManager::LoadManifest)
+        .Method("GetLoadingBundlesCount", &ResourceManager::GetLoadingBundlesCount)
+        .Method("GetAssetBundleSize", &ResourceManager::GetAssetBundleSize)
+        .Method("HasAsset", &ResourceManager::HasAsset)
+        .Method("StartPreloadAssetBundleAsyncByList",
+                &ResourceManager::StartPreloadAssetBundleAsyncByList)
+        .Method("StopPreloadAssetBundleAsyncByList",
+                &ResourceManager::StopPreloadAssetBundleAsyncByList)
+        .Property("isPreload", &ResourceManager::isPreload)
+        .Property("isReleaseAllBunlde", &ResourceManager::isReleaseAllBunlde)
+        // asset cache
+        .Method("CheckUnusedAssets", &ResourceManager::CheckUnusedAssets)
+        .Method("SetCheckUnuseAssets", &ResourceManager::SetCheckUnuseAssets)
+        .Property("checkUnuseAssets", &ResourceManager::checkUnuseAssets,
+                  &ResourceManager::SetCheckUnuseAssets)
+        .Alias("_checkUnuseAssets", "checkUnuseAssets")
+        .Method("SetMaxAsyncLoadAssetNum", &ResourceManager::SetMaxAsyncLoadAssetNum)
+        .Method("GetLoadingAssetsCount", &ResourceManager::GetLoadingAssetsCount)
+        .Method("IsAsyncAssetLock", &ResourceManager::IsAsyncAssetLock)
+        .Method("DumpAsset", &ResourceManager::DumpAsset)
+        .RawMethod("LoadAsset",
+                   [](lua_State* L) {
+                       std::string path = Engine::LuaStack<std::string>::Get(L, 2);
+                       return Push(L, Self(L).LoadAsset(path, TypeArg(L, 3)));
+                   })
+        // raw assets, shaders
+        .RawMethod("SpawnRawResources",
+                   [](lua_State* L) {
+                       std::string path = Engine::LuaStack<std::string>::Get(L, 2);
+                       if (lua_isnoneornil(L, 3)) return Push(L, Self(L).SpawnRawResources(path));
+                       return Push(L, Self(L).SpawnRawResources(path, TypeArg(L, 3)));
+                   })
+        .Method("DespawnRawResources", &ResourceManager::DespawnRawResources)
+        .StaticMethod("FindShader", &ResourceManager::FindShader)
+        // spawning
+        .Method("SpawnGameObject",
+                [](ResourceManager& rm, const std::string& p) { return rm.SpawnGameObject(p); })
+        .Method("SpawnGameObject", [](ResourceManager& rm, const std::string& p,
+                                      bool isCache) { return rm.SpawnGameObject(p, isCache); })
+        .Method("SpawnGameObject",
+                [](ResourceManager& rm, const std::string& p, const Vector3& pos,
+                   const Quaternion& rot) { return rm.SpawnGameObject(p, pos, rot); })
+        .Method(
+            "SpawnGameObject",
+            [](ResourceManager& rm, const std::string& p, const Vector3& pos, const Quaternion& rot,
+               bool isCache) { return rm.SpawnGameObject(p, pos, rot, isCache); })
+        .Method("SpawnGameObjectAsync",
+                [](ResourceManager& rm, const std::string& p, GoCallback cb) {
+                    rm.SpawnGameObjectAsync(p, std::move(cb));
+                })
+        .Method("SpawnGameObjectAsync",
+                [](ResourceManager& rm, const std::string& p, bool isCache, GoCallback cb) {
+                    rm.SpawnGameObjectAsync(p, isCache, std::move(cb));
+                })
+        .Method(
+            "SpawnGameObjectAsync",
+            [](ResourceManager& rm, const std::string& p, const Vector3& pos, const Quaternion& rot,
+               GoCallback cb) { rm.SpawnGameObjectAsync(p, pos, rot, std::move(cb)); })
+        .Method("SpawnGameObjectAsync",
+                [](ResourceManager& rm, const std::string& p, const Vector3& pos,
+                   const Quaternion& rot, bool isCache,
+                   GoCallback cb) { rm.SpawnGameObjectAsync(p, pos, rot, isCache, std::move(cb)); })
+        // The object array of one element reaches the Lua function as its one argument.
+        .Method("SpawnGameObjectAsyncLua",
+                [](ResourceManager& rm, const std::string& p, GoCallback cb) {
+                    rm.SpawnGameObjectAsync(p, std::move(cb));
+                })
+        .Method("SpawnGameObjectAsyncLua",
+                [](ResourceManager& rm, const std::string& p, bool isCache, GoCallback cb) {
+                    rm.SpawnGameObjectAsync(p, isCache, std::move(cb));
+                })
+        .Method("SpawnUIGameObject", &ResourceManager::SpawnUIGameObject)
+        .Method("SpawnGameObjectForNoBundle", &ResourceManager::SpawnGameObjectForNoBundle)
+        .Method(
+            "CloneInternalPrefab",
+            [](ResourceManager& rm, GoPtr owner, GoPtr origin, const Vector3& pos,
+               const Quaternion& rot) { return rm.CloneInternalPrefab(owner, origin, pos, rot); })
+        .Method("DeSpawnGameObject",
+                [](ResourceManager& rm, GoPtr go) { rm.DeSpawnGameObject(go); })
+        .Method("DeSpawnGameObject",
+                [](ResourceManager& rm, GoPtr go, float delay) { rm.DeSpawnGameObject(go, delay); })
+        .Constant("DEFAULT_CACHE_OBJECT", ResourceManager::DEFAULT_CACHE_OBJECT);
+
+    LuaClass<PrefabPoolManager>(lua, "Kiv.PrefabPoolManager")
+        .Base<Engine::Behaviour>()
+        .StaticProperty("Instance", [] { return PrefabPoolManager::Instance(); })
+        .Method("Spawn", [](PrefabPoolManager& p,
+                            std::shared_ptr<Engine::Object> original) { return p.Spawn(original); })
+        .Method("Despawn", &PrefabPoolManager::Despawn)
+        .Method("Clone", [](PrefabPoolManager& p,
+                            std::shared_ptr<Engine::Object> original) { return p.Clone(original); })
+        .Method("CheckUnusedGo", &PrefabPoolManager::CheckUnusedGo)
+        .Method("ClearCache", &PrefabPoolManager::ClearCache)
+        .Method("Reset", &PrefabPoolManager::Reset)
+        .Method("SetCheckInterval", &PrefabPoolManager::SetCheckInterval)
+        .Method("SetHalfCacheTime", &PrefabPoolManager::SetHalfCacheTime)
+        .Method("SetMaxCacheTime", &PrefabPoolManager::SetMaxCacheTime)
+        .Method("SetMaxObjectCacheCount", &PrefabPoolManager::SetMaxObjectCacheCount);
+}

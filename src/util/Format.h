@@ -45,10 +45,10 @@ struct FormatArg {
     template <class T>
     requires std::is_enum_v<T> FormatArg(T v) : value(int64_t(v)), width(uint8_t(sizeof(T))) {}
 
-    // The argument as plain text (no format specification).
+    // The argument as plain text (no format pattern).
     std::string ToString() const;
-    // The argument written with a format specification ("X2", "0.00", ...); an empty
-    // specification is ToString.
+    // The argument written with a format pattern ("X2", "0.00", ...); an empty
+    // pattern is ToString.
     std::string ToString(std::string_view spec) const;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <future>
 #include <unordered_set>
 
 #include "engine/app/Application.h"
@@ -18,6 +17,7 @@
 #include "resources/ResourceAssert.h"
 #include "util/Debugger.h"
 #include "util/Util.h"
+#include "util/WaitForActionComplete.h"
 
 // Nested routines are made into a named local before they are awaited: GCC 12 destroys
 // temporaries of a co_await expression twice (a std::string or std::function argument built
@@ -296,11 +296,12 @@ Engine::Routine ResourceManager::LoadLocalVersionFile() {
     std::string path = GetLocalVersionPath();
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
-        auto job = std::async(std::launch::async,
-                              [path] { return Engine::ReadFileBytes(path).value_or(""); });
-        while (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            co_await Engine::NextFrame{};
-        text = job.get();
+        auto read = std::make_shared<std::string>();
+        WaitForActionComplete job(
+            [path, read] { *read = Engine::ReadFileBytes(path).value_or(""); });
+        while (job.keepWaiting()) co_await Engine::NextFrame{};
+        job.RethrowIfFailed();
+        text = std::move(*read);
     } else {
         std::string builtIn =
             JoinPath(JoinPath(kStreamingAssetsPath, "asset_bundle"), ABList::kABListFileName);
@@ -317,15 +318,16 @@ Engine::Routine ResourceManager::LoadLocalVersionFile() {
     }
     // Parsed off the main thread; the list is swapped in here, on the main thread, so that
     // GetAssetBundleSize never reads a half-built list.
-    auto job = std::async(std::launch::async, [text = std::move(text)] {
+    auto parsed = std::make_shared<ABList>();
+    WaitForActionComplete job([text = std::move(text), parsed] {
         std::string error;
         auto list = ABList::FromJson(text, &error);
         if (!list) throw std::runtime_error("asset_bundle_list.json: " + error);
-        return *list;
+        *parsed = std::move(*list);
     });
-    while (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        co_await Engine::NextFrame{};
-    localABList = job.get();  // a parse failure surfaces here as the routine's error
+    while (job.keepWaiting()) co_await Engine::NextFrame{};
+    job.RethrowIfFailed();  // a parse failure surfaces as the routine's error
+    localABList = std::move(*parsed);
     co_await Engine::NextFrame{};
 }
 

@@ -2,13 +2,51 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "KivLuaBindingsAll.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/lua/LuaClient.h"
+#include "frame/lua/LuaEngine.h"
+#include "resources/PrefabPoolManager.h"
+#include "resources/ResourceManager.h"
 #include "util/Debugger.h"
 #include "util/EngineDebugger.h"
+
+namespace {
+
+// The bundle road of the start-up until its states run here: the pool, the resource manager on
+// the package's bundles (and the downloaded ones), then the Lua host, which reads "Main.lua"
+// from the bundles and calls Main.
+void StartFromBundles(Engine::Runtime& runtime, double dt) {
+    auto poolObject = Engine::GameObject::Create("PrefabPoolManager");
+    poolObject->AddComponent<Kiv::PrefabPoolManager>();
+    Engine::DontDestroyOnLoad(poolObject);
+    auto managerObject = Engine::GameObject::Create("ResourceManager");
+    auto manager = managerObject->AddComponent<Kiv::ResourceManager>();
+    Engine::DontDestroyOnLoad(managerObject);
+    manager->AddSearchPath(Engine::Application::persistentDataPath() + "/resources");
+    auto init = manager->StartCoroutine(manager->Initialize());
+    for (int i = 0; i < 600 && !init.isDone(); ++i) runtime.Step(dt);
+    if (!manager->isFinish()) {
+        Kiv::Debugger::LogError("kivclient: the bundles of the package could not be read");
+        return;
+    }
+    if (!manager->HasAsset("Assets/Code/BundleLua/Main.lua.bytes")) return;
+    auto host = Kiv::LuaEngine::CreateHost();
+    try {
+        host->Init();
+    } catch (const std::exception& e) {
+        Kiv::Debugger::LogError("kivclient: Main.lua failed: {0}", e.what());
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"kiv client (headless)"};
@@ -26,13 +64,27 @@ int main(int argc, char** argv) {
     Kiv::Debugger::AddDebugger(std::make_shared<Kiv::EngineDebugger>());
     Engine::LuaClient::SetBinder(
         KivBindAllLua);  // every Lua state the client makes gets every binding
+    // The program's engine; at the end it destroys every object (closing the Lua state).
+    Engine::Runtime runtime;
+    const double dt = fps > 0 ? 1.0 / fps : 1.0 / 30;
+    if (!packageDir.empty()) {
+        Engine::Application::Roots roots;
+        roots.streamingAssets = packageDir;
+        roots.data = packageDir;
+        roots.persistentData = dataDir.empty() ? packageDir + "/../data" : dataDir;
+        roots.temporaryCache = roots.persistentData + "/cache";
+        Engine::Application::SetRoots(roots);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(packageDir + "/asset_bundle/asset_bundle", ec))
+            StartFromBundles(runtime, dt);
+    }
     long frame = 0;
     double t = 0;
-    const double dt = fps > 0 ? 1.0 / fps : 1.0 / 30;
     while ((frames < 0 || frame < frames) && (seconds < 0 || t < seconds)) {
         if (frames < 0 && seconds < 0) break;  // nothing runs yet without a stop condition
         ++frame;
         t += dt;
+        runtime.Step(dt);
         if (fps > 0) std::this_thread::sleep_for(std::chrono::duration<double>(dt));
     }
     Kiv::Debugger::Log("kivclient: {0} frames", frame);

@@ -164,3 +164,27 @@ TEST(KivPackTest, CommandLineWritesTheBundleRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road: kivpack packs Main.lua (and a module it requires) into bundles, kivclient opens
+// the package's bundles, reads Main.lua through the resource manager and runs Main.
+TEST(KivPackTest, KivclientRunsAMainScriptPackedByKivpack) {
+    KivTest::TempDir dir;
+    dir.Write("content/Assets/Code/BundleLua/Main.lua.bytes",
+              "local m = require 'util.mark'\n"
+              "function Main() io.write(m.text .. '\\n') end\n");
+    dir.Write("content/Assets/Code/BundleLua/util/mark.lua.bytes", "return { text = 'main-ran' }");
+    const std::string bin = KIV_BINARY_DIR;
+    std::string pack = bin + "/tools/kivpack/kivpack bundles --content " +
+                       (dir / "content").string() + " --out " +
+                       (dir / "pkg/asset_bundle").string() + " > /dev/null";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+    std::string run = bin + "/src/app/kivclient --package " + (dir / "pkg").string() + " --data " +
+                      (dir / "data").string() + " --frames 2 --fps 0 > " +
+                      (dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_NE(dir.Read("out.txt").find("main-ran"), std::string::npos) << dir.Read("out.txt");
+}
+
+}  // namespace

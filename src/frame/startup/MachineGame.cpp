@@ -28,31 +28,62 @@ using Creator::FSM::Predicate;
 namespace {
 
 // Registration order of the states.
-#define KIV_STARTUP_STATES(X)                                                                      \
-    X(StateConnectFailed)                                                                          \
-    X(StateTimeout)                                                                                \
-    X(StateServerMaintain)                                                                         \
-    X(StateFileNotFound)                                                                           \
-    X(StateUnknownError) X(NetworkIPGet) X(StateLoadAssetBundles) X(StateUnloadPureAssetBundles)   \
-        X(StateInitLoginScene) X(StateInitFps) X(StateSetDesignContentScale) X(StateGlobalSetting) \
-            X(StateRequestPermission) X(StateInitPush) X(StateInitAnalytics)                       \
-                X(StateLoadRemoteConfig) X(StateInitErrReport) X(StateInitDebugDraw) X(            \
-                    StateInitCrashLog) X(StateInitI18n) X(StateCheckServerStateNew)                \
-                    X(StateShowMaintainAnnounce) X(StateInitGauge) X(StateGetUpdateInfo) X(        \
-                        StateGetServerListInfo) X(StateInitOrrin) X(StateInitProbe)                \
-                        X(StateInitScreenshots) X(StateInitLanguageManager) X(                     \
-                            StateInitMeshBatchManager) X(StateInitKSdk) X(StateInitPaySdk)         \
-                            X(StateInitPrefabPool) X(StateInitResourceMgr) X(StateRepairAssets) X( \
-                                StateUpdateAssets) X(StateInitGame) X(StateReInitResourceManager)  \
-                                X(StateInitRemoteDebugServer) X(StateInitNetworkManager)           \
-                                    X(StateInitLoadSceneMgr) X(StateInitInputManager)              \
-                                        X(StateInitAudioManager) X(StateGuestLogin)                \
-                                            X(StateInitLuaEngine) X(StateShowRepairButton)         \
-                                                X(StateInitGameFinished) X(StateGameLoop)          \
-                                                    X(StateGameReload) X(StateTryRepairAssets)     \
-                                                        X(StateAddEscapeClickListener)             \
-                                                            X(StateRemoveEscapeClickListener)      \
-                                                                X(StateHerdAnimationMgr)
+// clang-format off
+#define KIV_STARTUP_STATES(X) \
+    X(StateConnectFailed) \
+    X(StateTimeout) \
+    X(StateServerMaintain) \
+    X(StateFileNotFound) \
+    X(StateUnknownError) \
+    X(NetworkIPGet) \
+    X(StateLoadAssetBundles) \
+    X(StateUnloadPureAssetBundles) \
+    X(StateInitLoginScene) \
+    X(StateInitFps) \
+    X(StateSetDesignContentScale) \
+    X(StateGlobalSetting) \
+    X(StateRequestPermission) \
+    X(StateInitPush) \
+    X(StateInitAnalytics) \
+    X(StateLoadRemoteConfig) \
+    X(StateInitErrReport) \
+    X(StateInitDebugDraw) \
+    X(StateInitCrashLog) \
+    X(StateInitI18n) \
+    X(StateCheckServerStateNew) \
+    X(StateShowMaintainAnnounce) \
+    X(StateInitGauge) \
+    X(StateGetUpdateInfo) \
+    X(StateGetServerListInfo) \
+    X(StateInitOrrin) \
+    X(StateInitProbe) \
+    X(StateInitScreenshots) \
+    X(StateInitLanguageManager) \
+    X(StateInitMeshBatchManager) \
+    X(StateInitKSdk) \
+    X(StateInitPaySdk) \
+    X(StateInitPrefabPool) \
+    X(StateInitResourceMgr) \
+    X(StateRepairAssets) \
+    X(StateUpdateAssets) \
+    X(StateInitGame) \
+    X(StateReInitResourceManager) \
+    X(StateInitRemoteDebugServer) \
+    X(StateInitNetworkManager) \
+    X(StateInitLoadSceneMgr) \
+    X(StateInitInputManager) \
+    X(StateInitAudioManager) \
+    X(StateGuestLogin) \
+    X(StateInitLuaEngine) \
+    X(StateShowRepairButton) \
+    X(StateInitGameFinished) \
+    X(StateGameLoop) \
+    X(StateGameReload) \
+    X(StateTryRepairAssets) \
+    X(StateAddEscapeClickListener) \
+    X(StateRemoveEscapeClickListener) \
+    X(StateHerdAnimationMgr)
+// clang-format on
 
 enum class Guard {
     Next,            // "NextState" and the quit panel hidden

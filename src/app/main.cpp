@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <thread>
 
@@ -13,6 +15,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/lua/LuaClient.h"
 #include "frame/lua/LuaEngine.h"
+#include "frame/startup/MachineGame.h"
+#include "frame/startup/RemoteConfig.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceManager.h"
 #include "util/Debugger.h"
@@ -59,6 +63,11 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
     app.add_option("--fps", fps, "frames per second of the real clock (0: as fast as possible)");
     app.add_option("--log-level", logLevel, "lowest level logged");
+    bool startup = false;
+    std::string remoteConfig;
+    app.add_flag("--startup", startup, "walk the start-up machine, one tick per frame");
+    app.add_option("--remote-config", remoteConfig,
+                   "remote configuration (JSON file) for --startup when the package has none");
     CLI11_PARSE(app, argc, argv);
 
     Kiv::Debugger::AddDebugger(std::make_shared<Kiv::EngineDebugger>());
@@ -78,6 +87,21 @@ int main(int argc, char** argv) {
         if (std::filesystem::is_regular_file(packageDir + "/asset_bundle/asset_bundle", ec))
             StartFromBundles(runtime, dt);
     }
+    std::shared_ptr<Kiv::MachineGame> machine;
+    if (startup) {
+        if (!remoteConfig.empty()) {
+            std::ifstream in(remoteConfig, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            try {
+                Kiv::RemoteConfig::LoadFromText(text.str());
+            } catch (const std::exception& e) {
+                Kiv::Debugger::LogError("kivclient: {0}: {1}", remoteConfig, e.what());
+            }
+        }
+        machine = std::make_shared<Kiv::MachineGame>();
+        machine->Enter(machine.get());
+    }
     long frame = 0;
     double t = 0;
     while ((frames < 0 || frame < frames) && (seconds < 0 || t < seconds)) {
@@ -85,6 +109,13 @@ int main(int argc, char** argv) {
         ++frame;
         t += dt;
         runtime.Step(dt);
+        if (machine) {
+            try {
+                machine->Update(machine.get());
+            } catch (const std::exception&) {
+                // logged by the machine; it stays where it was and ticks again next frame
+            }
+        }
         if (fps > 0) std::this_thread::sleep_for(std::chrono::duration<double>(dt));
     }
     Kiv::Debugger::Log("kivclient: {0} frames", frame);

@@ -1,11 +1,13 @@
 #include "update/UpdateThread.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include "engine/core/Files.h"
 #include "engine/web/WebRequest.h"
 #include "update/UpdateFiles.h"
 #include "util/Debugger.h"
+#include "util/ThreadPool.h"
 
 namespace Kiv {
 
@@ -14,6 +16,14 @@ namespace fs = std::filesystem;
 std::string UpdateThreadBase::tempPath;
 std::string UpdateThreadBase::remotePath;
 std::string UpdateThreadBase::targetPath;
+
+struct UpdateThreadEngineRequest::InstallJob {
+    std::string bytes, md5, target;
+    int64_t size = -1;
+    std::atomic<bool> done{false};
+    bool digestOk = false;
+    std::string writeError;
+};
 
 void UpdateThreadBase::Init(UpdateThreadHost* host, const std::string& bundleName) {
     _host = host;
@@ -89,6 +99,11 @@ void UpdateThreadEngineRequest::TakeReceived() {
 
 void UpdateThreadEngineRequest::OnUpdate() {
     if (isDone) return;
+    if (_install) {
+        perFrameBytes = 0;
+        if (_install->done.load(std::memory_order_acquire)) FinishInstall();
+        return;
+    }
     if (!request) return;
     const uint64_t received = request->downloadedBytes();
     perFrameBytes = received - std::min(received, preFrameBytes);
@@ -131,13 +146,30 @@ void UpdateThreadEngineRequest::OnSuccess() {
 
 void UpdateThreadEngineRequest::Install() {
     const ABFileInfo* entry = _host->SourceEntry(name);
-    bool sizeOk = entry && int64_t(byteDownload.size()) == entry->size;
-    if (!sizeOk || UpdateFiles::Md5OfBytes(byteDownload) != md5) {
+    auto job = std::make_shared<InstallJob>();
+    job->bytes = std::move(byteDownload);
+    byteDownload.clear();
+    job->md5 = md5;
+    job->size = entry ? entry->size : -1;
+    job->target = targetFileName;
+    _install = job;
+    // The digest and the write of a whole bundle stay off the main thread; the other downloads
+    // go on meanwhile.
+    ThreadPool::Shared().Queue([job] {
+        job->digestOk = int64_t(job->bytes.size()) == job->size &&
+                        UpdateFiles::Md5OfBytes(job->bytes) == job->md5;
+        if (job->digestOk) Engine::WriteFileAtomic(job->target, job->bytes, &job->writeError);
+        job->done.store(true, std::memory_order_release);
+    });
+}
+
+void UpdateThreadEngineRequest::FinishInstall() {
+    auto job = std::move(_install);
+    if (!job->digestOk) {
         // Never install bytes that are not the listed bundle: drop them and fetch it whole again
         // once; if it still does not match, the bundle fails with Md5Error.
         Debugger::LogError("文件校验错误: {0}", name);
         RemoveTempData();
-        byteDownload.clear();
         if (++_digestFailures < 2) {
             Reset();
             return;
@@ -146,18 +178,15 @@ void UpdateThreadEngineRequest::Install() {
         return;
     }
     RemoveTempData();
-    std::string error;
-    if (!Engine::WriteFileAtomic(targetFileName, byteDownload, &error)) {
-        Debugger::LogError("cannot write {0}: {1}", targetFileName, error);
-        Fail(error.find("No space left") != std::string::npos ? UpdateError::DiskNotEnough
-                                                              : UpdateError::UnknownError);
+    if (!job->writeError.empty()) {
+        Debugger::LogError("cannot write {0}: {1}", targetFileName, job->writeError);
+        Fail(job->writeError.find("No space left") != std::string::npos
+                 ? UpdateError::DiskNotEnough
+                 : UpdateError::UnknownError);
         return;
     }
-    const int64_t length = int64_t(byteDownload.size());
-    byteDownload.clear();
-    byteDownload.shrink_to_fit();
     isDone = true;
-    _host->OnInstalled(name, length);
+    _host->OnInstalled(name, int64_t(job->bytes.size()));
 }
 
 void UpdateThreadEngineRequest::Fail(UpdateError error) {

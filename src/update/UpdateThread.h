@@ -81,8 +81,12 @@ private:
     // bytes end is appended, a 200 is the whole file and replaces them, anything else (an error
     // page, a range that starts elsewhere) is dropped.
     void TakeReceived();
-    // Checks size and digest, then writes the bundle into the download root.
+    // Checks size and digest and writes the bundle into the download root on the thread pool;
+    // the worker stays busy until FinishInstall sees the result.
     void Install();
+    void FinishInstall();
+    struct InstallJob;
+    std::shared_ptr<InstallJob> _install;
     void Fail(UpdateError error);
 
     std::shared_ptr<Engine::WebRequest> request;

@@ -647,30 +647,12 @@ Engine::Routine AssetUpdater::UpdateAssets() {
             continue;
         }
         int64_t frameSum = 0;
-        for (size_t i = threads.size(); i-- > 0;) {
-            auto& t = threads[i];
-            if (!t || t->isDone) {
-                threads.erase(threads.begin() + std::ptrdiff_t(i));
-                continue;
-            }
-            t->OnUpdate();
-            updateInfo->bundleSizeUpdated += int64_t(t->preFrameBytes);
-            frameSum += int64_t(t->perFrameBytes);
-            if (updateInfo->error != UpdateError::None) {
-                isError = true;
-                co_return;
-            }
-        }
-        while (int(threads.size()) < ThreadLimit && !bundleNeedUpdate.empty()) {
-            std::string path = bundleNeedUpdate.front();
-            bundleNeedUpdate.pop_front();
-            auto worker = std::make_unique<UpdateThreadEngineRequest>();
-            worker->Init(this, path);
-            threads.push_back(std::move(worker));
-            if (updateInfo->error != UpdateError::None) {  // a complete temp file that is bad
-                isError = true;
-                co_return;
-            }
+        const bool ok =
+            UpdateSteps::StepWorkers(threads, bundleNeedUpdate, this, ThreadLimit,
+                                     updateInfo->error, updateInfo->bundleSizeUpdated, frameSum);
+        if (!ok) {
+            isError = true;
+            co_return;
         }
         updateInfo->downloadSpeed = frameSum;
         co_await NextFrame{};

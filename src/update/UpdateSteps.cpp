@@ -90,4 +90,29 @@ Engine::Routine UpdateSteps::LoadTempList(std::shared_ptr<WaitForActionComplete>
     out = std::move(**parsed);
 }
 
+bool UpdateSteps::StepWorkers(std::vector<std::unique_ptr<UpdateThreadBase>>& threads,
+                              std::deque<std::string>& queue, UpdateThreadHost* host, int limit,
+                              const UpdateError& error, int64_t& bundleBytes, int64_t& frameBytes) {
+    for (size_t i = threads.size(); i-- > 0;) {
+        auto& t = threads[i];
+        if (!t || t->isDone) {
+            threads.erase(threads.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        t->OnUpdate();
+        bundleBytes += int64_t(t->preFrameBytes);
+        frameBytes += int64_t(t->perFrameBytes);
+        if (error != UpdateError::None) return false;
+    }
+    while (int(threads.size()) < limit && !queue.empty()) {
+        std::string path = queue.front();
+        queue.pop_front();
+        auto worker = std::make_unique<UpdateThreadEngineRequest>();
+        worker->Init(host, path);
+        threads.push_back(std::move(worker));
+        if (error != UpdateError::None) return false;
+    }
+    return true;
+}
+
 }  // namespace Kiv

@@ -1,5 +1,6 @@
 #pragma once
 // Steps the hot update and the split downloader share.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/core/Routine.h"
 #include "resources/ABList.h"
 #include "update/UpdateError.h"
+#include "update/UpdateThread.h"
 
 namespace Kiv {
 
@@ -26,6 +28,13 @@ struct UpdateSteps {
                                          ABList& out, UpdateError& error);
     // The temp list; a missing file is an empty list, an unreadable one drops every partial
     // download (they cannot be trusted without it) and is an empty list too.
+    // One frame of a download loop: steps the running workers (the last first, dropping those
+    // that finished and adding their bytes to `bundleBytes` and `frameBytes`), then starts workers
+    // for queued paths up to `limit`. False as soon as a worker has set `error`.
+    static bool StepWorkers(std::vector<std::unique_ptr<UpdateThreadBase>>& threads,
+                            std::deque<std::string>& queue, UpdateThreadHost* host, int limit,
+                            const UpdateError& error, int64_t& bundleBytes, int64_t& frameBytes);
+
     static Engine::Routine LoadTempList(std::shared_ptr<WaitForActionComplete>& slot,
                                         std::string tempListPath, std::string tempRoot,
                                         ABList& out);

@@ -12,9 +12,10 @@ ByteBuffer::ByteBuffer(const uint8_t* data, size_t length) : _writer(data == nul
     if (data) _data.assign(data, data + length);
 }
 
-ByteBuffer ByteBuffer::FromOptional(const std::optional<std::string_view>& bytes) {
-    if (!bytes) return ByteBuffer();
-    return ByteBuffer(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+std::shared_ptr<ByteBuffer> ByteBuffer::FromOptional(const std::optional<std::string_view>& bytes) {
+    if (!bytes) return std::make_shared<ByteBuffer>();
+    return std::make_shared<ByteBuffer>(reinterpret_cast<const uint8_t*>(bytes->data()),
+                                        bytes->size());
 }
 
 void ByteBuffer::WriteFloat(float v) {

@@ -4,16 +4,18 @@
 // connection events are wrapped in the reading form and unpacked on the main thread.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "net/NetErrors.h"
 
 namespace Kiv {
 
-class ByteBuffer {
+class ByteBuffer : public Engine::Object {
 public:
     // The writing form.
     ByteBuffer();
@@ -21,7 +23,8 @@ public:
     explicit ByteBuffer(std::vector<uint8_t> data);
     ByteBuffer(const uint8_t* data, size_t length);
     // Lua's constructor: a missing array gives the writing form.
-    static ByteBuffer FromOptional(const std::optional<std::string_view>& bytes);
+    static std::shared_ptr<ByteBuffer> FromOptional(const std::optional<std::string_view>& bytes);
+    std::string TypeName() const override { return "Kiv.ByteBuffer"; }
 
     bool CanWrite() const { return _open && _writer; }
     bool CanRead() const { return _open && !_writer; }

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "net/NetClock.h"
-#include "net/NetSettings.h"
+#include "util/Settings.h"
 #include "util/Debugger.h"
 
 namespace Kiv {
@@ -55,8 +55,8 @@ NetSession::ReconnectInfo NetSession::ReconnectInfo::ReadFrom(const uint8_t* in)
 }
 
 NetSession::NetSession()
-    : NetSession(NetSettings::Get(NetSettings::kClientPrivateKey),
-                 NetSettings::Get(NetSettings::kServerPublicKey)) {}
+    : NetSession(Settings::GetString(kClientPrivateKeySetting),
+                 Settings::GetString(kServerPublicKeySetting)) {}
 
 NetSession::NetSession(const std::string& privateKey, const std::string& publicKey)
     : _rsaServer(MakeRsa(privateKey, publicKey)) {}

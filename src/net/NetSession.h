@@ -48,6 +48,9 @@ public:
     static constexpr int kVerifyDataSize = 8;
     static constexpr uint32_t kMaxRawSendBufSize = 1048576;
     static constexpr uint32_t kAutoAck = 1024;
+    // The deployment's key pair (Base64 DER), read from the settings, never built in.
+    static constexpr const char* kClientPrivateKeySetting = "net_client_private_key";
+    static constexpr const char* kServerPublicKeySetting = "net_server_public_key";
 
     // Keys from the settings (client private key, server public key).
     NetSession();

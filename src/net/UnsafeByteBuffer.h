@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "net/NetErrors.h"
 
 namespace Kiv {
 
-class UnsafeByteBuffer {
+class UnsafeByteBuffer : public Engine::Object {
 public:
     static constexpr int32_t Init_Buffer_Size = 32;
     static constexpr int32_t Array_Max_Size = 2147483591;
@@ -26,6 +27,7 @@ public:
     // Takes the bytes as its content (moved in, not copied): cursor 0, size = capacity = length.
     explicit UnsafeByteBuffer(std::vector<uint8_t> data);
     UnsafeByteBuffer(const uint8_t* data, size_t length);
+    std::string TypeName() const override { return "Kiv.UnsafeByteBuffer"; }
 
     void WriteByte(uint8_t v) { WriteRaw(&v, 1); }
     void WriteShort(int16_t v) { WriteLE(uint16_t(v)); }

@@ -216,8 +216,8 @@ TEST(ByteBuffer, EachFormRefusesTheOtherSideAndCloseEndsIt) {
     ExpectError<InvalidOperationException>([&] { w.ReadInt(); }, "ByteBuffer has no reader");
     ByteBuffer r(std::vector<uint8_t>{1, 0, 0, 0});
     ExpectError<InvalidOperationException>([&] { r.WriteInt(1); }, "ByteBuffer has no writer");
-    ByteBuffer none = ByteBuffer::FromOptional(std::nullopt);
-    EXPECT_TRUE(none.CanWrite());
+    auto none = ByteBuffer::FromOptional(std::nullopt);
+    EXPECT_TRUE(none->CanWrite());
     r.Close();
     ExpectError<ObjectDisposedException>([&] { r.ReadInt(); }, "Cannot access a closed buffer.");
     ExpectError<ObjectDisposedException>([&] { r.ToBytes(); }, "Cannot access a closed buffer.");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "kivserve/GameServerOptions.h"
 #include "kivserve/ResourceServer.h"
 
 namespace {
@@ -19,20 +20,40 @@ int main(int argc, char** argv) {
     std::string root, prefix = "/";
     int port = 0;
     double seconds = 0;
-    app.add_option("--http-root", root, "folder served over HTTP")->required();
+    app.add_option("--http-root", root, "folder served over HTTP");
     app.add_option("--http-prefix", prefix, "URL prefix of the served folder");
     app.add_option("--http-port", port, "port on 127.0.0.1 (0: any free port)");
     app.add_option("--seconds", seconds, "stop after this many seconds (0: until a signal)");
+    KivServe::GameServerOptions game;
+    KivServe::AddGameServerOptions(app, game);
     CLI11_PARSE(app, argc, argv);
 
+    if (!game.genKeys.empty()) {
+        KivServe::GenerateKeyFiles(game.genKeys);
+        std::printf("kivserve: keys written to %s\n", game.genKeys.c_str());
+        if (root.empty() && game.port < 0) return 0;
+    }
+    if (root.empty() && game.port < 0) {
+        std::fprintf(stderr, "kivserve: give --http-root, --game-port or both\n");
+        return 2;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     KivServe::ResourceServer http;
-    http.ServeDirectory(prefix, root);
-    int bound = http.Start(port);
-    std::printf("kivserve: http on 127.0.0.1:%d serving %s at %s\n", bound, root.c_str(),
-                prefix.c_str());
-    std::fflush(stdout);
+    if (!root.empty()) {
+        http.ServeDirectory(prefix, root);
+        int bound = http.Start(port);
+        std::printf("kivserve: http on 127.0.0.1:%d serving %s at %s\n", bound, root.c_str(),
+                    prefix.c_str());
+        std::fflush(stdout);
+    }
+    std::unique_ptr<KivServe::GameServer> gameServer;
+    try {
+        gameServer = KivServe::StartGameServer(game);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     auto start = std::chrono::steady_clock::now();
     while (!g_stop) {
         if (seconds > 0 &&
@@ -40,6 +61,7 @@ int main(int argc, char** argv) {
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    http.Stop();
+    if (gameServer) gameServer->Stop();
+    if (!root.empty()) http.Stop();
     return 0;
 }

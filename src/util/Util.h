@@ -26,13 +26,24 @@
 
 namespace Engine {
 class AssetBundle;
+class GameObject;
 class Object;
+class PointerEventData;
+class Value;
 }  // namespace Engine
 
 namespace Kiv {
 
 class Util {
 public:
+    // ---- callback types of UI and world components (Lua functions become them through
+    // LuaHelper); the object array is a list of dynamic values (numbers, text, objects, ...).
+    using VoidDelegate = std::function<void(Engine::GameObject* go, Engine::PointerEventData* eventData)>;
+    using VoidDelegateXArgs = std::function<void(const std::vector<Engine::Value>& args)>;
+    using DragDelegate = std::function<void(Engine::PointerEventData* eventData)>;
+    using BoolDelagete = std::function<void(bool value)>;
+    using BoolRetDelegate = std::function<bool()>;
+
     // ---- static state --------------------------------------------------------------------
     static std::string bundleLuaRelaPath;                // "Assets/Code/BundleLua"
     static int32_t pingValue;                            // last ping in milliseconds

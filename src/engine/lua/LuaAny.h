@@ -36,6 +36,12 @@ public:
         return a;
     }
     static LuaAny FromStack(lua_State* L, int idx);
+    // A value that pushes itself (for types only a module's own code knows how to push).
+    static LuaAny FromPusher(std::function<void(lua_State*)> push) {
+        LuaAny a;
+        a._v = Pusher{std::move(push)};
+        return a;
+    }
 
     bool IsNil() const { return std::holds_alternative<std::monostate>(_v); }
     bool IsNumber() const { return std::holds_alternative<double>(_v); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 
@@ -293,4 +294,21 @@ TEST_F(LifecycleTest, PhaseHooksRunInFrameOrder) {
     order.clear();
     engine.Step(0.02);
     EXPECT_EQ(order, (Lines{"before", "afterLate", "end"}));
+}
+
+TEST_F(LifecycleTest, DeviceNotificationsFromApplicationReachComponents) {
+    struct App : Behaviour {
+        std::vector<std::string> seen;
+        void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+        void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+    };
+    auto a = GameObject::Create("a")->AddComponent<App>();
+    int lows = 0;
+    engine.AddLowMemoryListener([&] { ++lows; });
+    Application::RaiseFocus(false);
+    Application::RaisePause(true);
+    Application::RaiseLowMemory();
+    Application::Reset();
+    EXPECT_EQ(a->seen, (Lines{"blur", "pause"}));
+    EXPECT_EQ(lows, 1);
 }

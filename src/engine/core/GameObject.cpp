@@ -108,29 +108,49 @@ void GameObject::SetActive(bool value) {
     RefreshActive(p ? p->gameObject()->_activeInHierarchy : true);
 }
 
-void GameObject::RefreshActive(bool parentActive) {
+void GameObject::MarkActive(bool parentActive, std::vector<std::shared_ptr<GameObject>>& changed) {
     bool now = parentActive && _activeSelf;
     if (now == _activeInHierarchy || IsDestroyed()) return;
     _activeInHierarchy = now;
+    changed.push_back(shared());
+    for (Transform* t : _transform->_children) t->gameObject()->MarkActive(now, changed);
+}
+
+void GameObject::NotifyActive(const std::vector<std::shared_ptr<GameObject>>& changed) {
+    // The whole hierarchy has its new state before the first callback, so OnEnable and Awake
+    // see every object they might look for. Callbacks may add, remove, reparent or flip objects
+    // back; walk snapshots and skip what no longer matches.
     auto& rt = Runtime::Current();
-    // Callbacks may add, remove or reparent; walk snapshots and skip what got destroyed.
-    auto comps = _components;
-    for (auto& c : comps) {
-        if (c->IsDestroyed() || c->_gameObject != this) continue;
-        if (_activeInHierarchy != now) return;  // a callback flipped us back
-        if (now) {
-            rt.ActivateComponent(c.get());
-        } else {
-            rt.DeactivateComponent(c.get(), true);
+    for (const auto& go : changed) {
+        if (go->IsDestroyed()) continue;
+        const bool now = go->_activeInHierarchy;
+        auto comps = go->_components;
+        for (auto& c : comps) {
+            if (c->IsDestroyed() || c->_gameObject != go.get()) continue;
+            if (go->_activeInHierarchy != now) break;
+            if (now) {
+                rt.ActivateComponent(c.get());
+            } else {
+                rt.DeactivateComponent(c.get(), true);
+            }
         }
     }
-    std::vector<std::shared_ptr<GameObject>> kids;
-    kids.reserve(_transform->_children.size());
-    for (Transform* t : _transform->_children) kids.push_back(t->gameObject()->shared());
-    for (auto& k : kids) {
-        if (k->IsDestroyed() || k->_transform->_parent != _transform) continue;
-        k->RefreshActive(_activeInHierarchy);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    std::vector<std::shared_ptr<GameObject>> changed;
+    MarkActive(parentActive, changed);
+    NotifyActive(changed);
+}
+
+void GameObject::ActivateRoots(const std::vector<std::shared_ptr<GameObject>>& roots) {
+    std::vector<std::shared_ptr<GameObject>> changed;
+    for (auto& r : roots) {
+        r->_activeSelf = true;
+        Transform* p = r->_transform->_parent;
+        r->MarkActive(p ? p->gameObject()->_activeInHierarchy : true, changed);
     }
+    NotifyActive(changed);
 }
 
 bool GameObject::DeliverMessage(const std::string& method, const Value& arg) {

@@ -101,6 +101,10 @@ private:
     void CollectComponentsInChildren(Matcher match, bool includeInactive,
                                      std::vector<Component*>& out) const;
     void RefreshActive(bool parentActive);
+    void MarkActive(bool parentActive, std::vector<std::shared_ptr<GameObject>>& changed);
+    static void NotifyActive(const std::vector<std::shared_ptr<GameObject>>& changed);
+    // Switches several objects on as one activation (scene loading).
+    static void ActivateRoots(const std::vector<std::shared_ptr<GameObject>>& roots);
     bool DeliverMessage(const std::string& method, const Value& arg);
     static void EnsureFactory(const std::type_info& type, std::shared_ptr<Component> (*make)());
 

@@ -6,10 +6,13 @@
 #include <exception>
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/assets/AssetRequest.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 
@@ -43,9 +46,22 @@ Runtime::Runtime() : _routines(*this) {
     Template::RegisterAssetLoader();
     // Bundle and asset requests count frames with the current runtime.
     AssetRequest::SetFrameCounter([] { return HasCurrent() ? Current().frameCount() : 0; });
+    // The device's notifications reach the components of the current runtime.
+    _appHandlers[0] = Application::focusChanged().Add([this](bool f) {
+        if (g_current == this) SendApplicationFocus(f);
+    });
+    _appHandlers[1] = Application::pauseChanged().Add([this](bool p) {
+        if (g_current == this) SendApplicationPause(p);
+    });
+    _appHandlers[2] = Application::lowMemory().Add([this] {
+        if (g_current == this) SendLowMemory();
+    });
 }
 
 Runtime::~Runtime() {
+    Application::focusChanged().Remove(_appHandlers[0]);
+    Application::pauseChanged().Remove(_appHandlers[1]);
+    Application::lowMemory().Remove(_appHandlers[2]);
     ShutDown();
     if (g_current == this) g_current = _previous;
 }
@@ -163,8 +179,6 @@ void Runtime::Step(double dt) {
     _routines.Compact();
     CompactLive();
 }
-
-void Runtime::ProcessSceneLoads() {}
 
 void Runtime::RunStarts() {
     // Starts may enable further components; those start in the same pass.
@@ -669,6 +683,111 @@ int Runtime::AddSceneUnloaded(std::function<void(Scene)> handler) {
 
 void Runtime::RemoveSceneUnloaded(int id) {
     std::erase_if(_sceneUnloaded, [&](const auto& l) { return l.id == id; });
+}
+
+// ---- scene loading ------------------------------------------------------------------------------
+
+bool Runtime::RegisterScene(std::shared_ptr<SceneAsset> asset) {
+    if (!asset) return false;
+    std::string error;
+    if (!Template::ParseScene(asset->json(), {}, &error)) {
+        Debug::LogError("Scene '" + asset->name() + "': " + error);
+        return false;
+    }
+    std::erase_if(_registeredScenes, [&](const auto& s) { return s->name() == asset->name(); });
+    _registeredScenes.push_back(std::move(asset));
+    return true;
+}
+
+int Runtime::AddSceneProvider(
+    std::function<std::shared_ptr<SceneAsset>(std::string_view)> provider) {
+    int id = _nextListenerId++;
+    _sceneProviders.push_back({id, std::move(provider)});
+    return id;
+}
+
+void Runtime::RemoveSceneProvider(int id) {
+    std::erase_if(_sceneProviders, [&](const auto& p) { return p.id == id; });
+}
+
+std::shared_ptr<SceneAsset> Runtime::FindSceneAsset(std::string_view name) {
+    for (auto& s : _registeredScenes) {
+        if (s->name() == name || (!s->path().empty() && s->path() == name)) return s;
+    }
+    for (auto it = _sceneProviders.rbegin(); it != _sceneProviders.rend(); ++it) {
+        try {
+            if (auto s = it->fn(name)) return s;
+        } catch (const std::exception& e) {
+            Debug::LogException(e.what(), "Engine.SceneManager.provider");
+        }
+    }
+    return nullptr;
+}
+
+Scene Runtime::LoadSceneFromAsset(const SceneAsset& asset, LoadSceneMode mode) {
+    std::string error;
+    auto forest = Template::ParseScene(asset.json(), {}, &error);
+    if (!forest) {
+        Debug::LogError("Scene '" + asset.name() + "' couldn't be loaded: " + error);
+        return Scene();
+    }
+    int previousActive = _activeScene;
+    std::vector<Scene> old = LoadedScenes();
+    Scene scene = CreateScene(asset.name(), asset.path());
+    // Objects made while the scene is built (and in its Awakes) belong to it.
+    _activeScene = scene.handle();
+    if (mode == LoadSceneMode::Single) {
+        for (Scene s : old) UnloadScene(s);
+    }
+    bool ignored = false;
+    auto holder = forest->Build(nullptr, false, ignored);
+    std::vector<std::shared_ptr<GameObject>> roots;
+    for (Transform* t : holder->transform()->children()) roots.push_back(t->gameObject()->shared());
+    // Every root stands before any wakes, so Awake can find the others.
+    for (auto& r : roots) {
+        r->SetActive(false);
+        r->transform()->SetParent(nullptr, false);
+    }
+    DestroyImmediate(holder.get());
+    const auto& nodes = forest->nodes();
+    std::vector<std::shared_ptr<GameObject>> wake;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        if (nodes[nodes[0].children[i]].active) wake.push_back(roots[i]);
+    }
+    GameObject::ActivateRoots(wake);
+    if (mode == LoadSceneMode::Additive && FindScene(previousActive)) _activeScene = previousActive;
+    _levelLoadTime = _time;
+    auto handlers = _sceneLoaded;
+    for (auto& h : handlers) {
+        bool present = std::any_of(_sceneLoaded.begin(), _sceneLoaded.end(),
+                                   [&](const auto& x) { return x.id == h.id; });
+        if (!present) continue;
+        try {
+            h.fn(scene, mode);
+        } catch (const std::exception& e) {
+            Debug::LogException(e.what(), "Engine.SceneManager.sceneLoaded");
+        }
+    }
+    return scene;
+}
+
+void Runtime::QueueSceneLoad(std::shared_ptr<SceneLoadOperation> op) {
+    if (op) _sceneLoads.push_back(std::move(op));
+}
+
+void Runtime::ProcessSceneLoads() {
+    // One activation per frame, in request order.
+    if (_sceneLoads.empty()) return;
+    auto op = _sceneLoads.front();
+    if (--op->_framesLeft > 0) {
+        op->SetProgress(0.5f);
+        return;
+    }
+    op->SetProgress(0.9f);
+    if (!op->allowSceneActivation()) return;
+    _sceneLoads.erase(_sceneLoads.begin());
+    op->_scene = LoadSceneFromAsset(*op->_asset, op->_mode);
+    op->Complete();
 }
 
 }  // namespace Engine

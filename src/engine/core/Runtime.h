@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -72,7 +73,8 @@ public:
     Coroutine StartRoutine(Routine routine) { return _routines.Start(std::move(routine), nullptr); }
     RoutineScheduler& routines() { return _routines; }
 
-    // Application events, delivered to every running component.
+    // Application events, delivered to every running component. Application::RaiseFocus,
+    // RaisePause and RaiseLowMemory come here too.
     void SendApplicationFocus(bool focus);
     void SendApplicationPause(bool pause);
     // OnApplicationQuit to every running component (once); then Quit requests the loop to end.
@@ -111,7 +113,12 @@ public:
     std::vector<Scene> LoadedScenes() const;
     Scene CreateScene(const std::string& name, const std::string& path = {});
     // Builds a scene from data; single mode first destroys every object not kept.
+    // Invalid (logged) when the scene's data is bad; nothing is destroyed then.
     Scene LoadSceneFromAsset(const SceneAsset& asset, LoadSceneMode mode);
+    bool RegisterScene(std::shared_ptr<SceneAsset> asset);
+    int AddSceneProvider(std::function<std::shared_ptr<SceneAsset>(std::string_view)> provider);
+    void RemoveSceneProvider(int id);
+    std::shared_ptr<SceneAsset> FindSceneAsset(std::string_view name);
     void UnloadScene(Scene scene);
     void MoveGameObjectToScene(GameObject* object, Scene scene);
     void QueueSceneLoad(std::shared_ptr<SceneLoadOperation> op);
@@ -185,7 +192,11 @@ private:
     std::vector<Listener<std::function<void(Scene, LoadSceneMode)>>> _sceneLoaded;
     std::vector<Listener<std::function<void(Scene)>>> _sceneUnloaded;
     std::vector<Listener<std::function<void()>>> _lowMemory;
+    std::vector<std::shared_ptr<SceneAsset>> _registeredScenes;
+    std::vector<Listener<std::function<std::shared_ptr<SceneAsset>(std::string_view)>>>
+        _sceneProviders;
     int _nextListenerId = 1;
+    int _appHandlers[3] = {0, 0, 0};
     int _asyncLoadFrames = 1;
 
     std::function<double()> _clock;

@@ -281,6 +281,28 @@ std::shared_ptr<Template> Template::FromJson(const json& root, const AssetResolv
     return t;
 }
 
+std::shared_ptr<Template> Template::ParseScene(std::string_view text, const AssetResolver& resolver,
+                                               std::string* error) {
+    json j = json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) {
+        if (error) *error = "scene: malformed JSON";
+        return nullptr;
+    }
+    json roots;
+    if (j.is_array()) {
+        roots = std::move(j);
+    } else if (j.is_object() && j.contains("roots") && j["roots"].is_array()) {
+        roots = std::move(j["roots"]);
+    } else {
+        if (error) *error = "scene: expected {\"roots\": [...]} or an array of nodes";
+        return nullptr;
+    }
+    json holder = json::object();
+    holder["name"] = "scene";
+    holder["children"] = std::move(roots);
+    return FromJson(holder, resolver, error);
+}
+
 std::shared_ptr<Template> Template::FromObject(const GameObject& root) {
     auto t = std::make_shared<Template>();
     auto& reg = TypeRegistry::Get();

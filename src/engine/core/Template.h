@@ -71,6 +71,11 @@ public:
     static std::shared_ptr<Template> FromJson(const nlohmann::ordered_json& root,
                                               const AssetResolver& resolver = {},
                                               std::string* error = nullptr);
+    // A scene: {"roots": [node, ...]} or [node, ...], read as one template whose root holds the
+    // scene's roots as children (ids may be referred to across roots).
+    static std::shared_ptr<Template> ParseScene(std::string_view json,
+                                                const AssetResolver& resolver = {},
+                                                std::string* error = nullptr);
     // A snapshot of a live object and its children (the root keeps its world pose). Fields are
     // read through the TypeRegistry; references inside the tree become internal references.
     static std::shared_ptr<Template> FromObject(const GameObject& root);

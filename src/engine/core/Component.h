@@ -86,9 +86,11 @@ private:
     static constexpr uint8_t kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
 
     GameObject* _gameObject = nullptr;
-    int32_t _liveSlot = -1;   // index in the runtime's started-and-running list
-    int32_t _startSlot = -1;  // index in the runtime's waiting-for-Start list
-    int32_t _routines = 0;    // routines hosted here (skip the scan when 0)
+    int32_t _slots[3] = {-1, -1,
+                         -1};  // index in the runtime's Update, FixedUpdate, LateUpdate lists
+    bool _live = false;        // started and running (in the lists it needs)
+    int32_t _startSlot = -1;   // index in the runtime's waiting-for-Start list
+    int32_t _routines = 0;     // routines hosted here (skip the scan when 0)
     uint8_t _skip = 0;
     bool _awoken = false;
     bool _running = false;  // OnEnable delivered, OnDisable not yet

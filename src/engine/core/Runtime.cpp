@@ -94,7 +94,8 @@ void Runtime::ShutDown() {
     }
     for (auto& [ptr, obj] : _objects) obj->MarkDestroyed();
     _objects.clear();
-    _live.clear();
+    for (auto& l : _lists) l.clear();
+    _liveCount = 0;
     _pendingStart.clear();
     _deferred.clear();
     _sceneLoads.clear();
@@ -159,7 +160,7 @@ void Runtime::Step(double dt) {
         _fixedTime += _fixedDeltaTime;
         _inFixed = true;
         RunHooks(FramePhase::BeforeFixedUpdate);
-        RunList(&Component::FixedUpdate, Component::kSkipFixedUpdate, "FixedUpdate");
+        RunList<1>();
         _routines.RunPhase(WaitKind::FixedUpdate);
         RunHooks(FramePhase::AfterFixedUpdate);
         _inFixed = false;
@@ -168,10 +169,10 @@ void Runtime::Step(double dt) {
 
     RunStarts();
     RunHooks(FramePhase::BeforeUpdate);
-    RunList(&Component::Update, Component::kSkipUpdate, "Update");
+    RunList<0>();
     _routines.RunPhase(WaitKind::NextFrame);
     RunHooks(FramePhase::AfterUpdate);
-    RunList(&Component::LateUpdate, Component::kSkipLateUpdate, "LateUpdate");
+    RunList<2>();
     RunHooks(FramePhase::AfterLateUpdate);
     _routines.RunPhase(WaitKind::EndOfFrame);
     RunHooks(FramePhase::EndOfFrame);
@@ -189,18 +190,40 @@ void Runtime::RunStarts() {
         c->_startSlot = -1;
         c->_started = true;
         Invoke(c, &Component::Start, "Start");
-        if (c->_running && !c->_destroying && c->_liveSlot < 0) AddLive(c);
+        if (c->_running && !c->_destroying && !c->_live) AddLive(c);
     }
     _pendingStart.clear();
 }
 
-void Runtime::RunList(void (Component::*hook)(), uint8_t skipBit, const char* name) {
+template <int List>
+void Runtime::RunList() {
+    static constexpr const char* kNames[3] = {"Update", "FixedUpdate", "LateUpdate"};
+    constexpr uint8_t bit = 1 << List;
+    auto& list = _lists[List];
     // Components added to the list during the pass (re-enabled ones) wait for the next frame.
-    const size_t n = _live.size();
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _live[i];
-        if (!c || (c->_skip & skipBit)) continue;
-        Invoke(c, hook, name);
+        Component* c = list[i];
+        if (!c) continue;
+        try {
+            if constexpr (List == 0) {
+                c->Update();
+            } else if constexpr (List == 1) {
+                c->FixedUpdate();
+            } else {
+                c->LateUpdate();
+            }
+        } catch (const std::exception& e) {
+            LogHookException(c, kNames[List], e.what());
+        } catch (...) {
+            LogHookException(c, kNames[List], "unknown exception");
+        }
+        // The default hook marked itself: this component does not need the pass.
+        if ((c->_skip & bit) && list[i] == c) {
+            list[i] = nullptr;
+            c->_slots[List] = -1;
+            ++_holes[List];
+        }
     }
 }
 
@@ -233,15 +256,25 @@ void Runtime::RemovePhaseHook(int id) {
 }
 
 void Runtime::AddLive(Component* c) {
-    c->_liveSlot = static_cast<int32_t>(_live.size());
-    _live.push_back(c);
+    c->_live = true;
+    ++_liveCount;
+    for (int k = 0; k < 3; ++k) {
+        if ((c->_skip & (1 << k)) || c->_slots[k] >= 0) continue;
+        c->_slots[k] = static_cast<int32_t>(_lists[k].size());
+        _lists[k].push_back(c);
+    }
 }
 
 void Runtime::RemoveLive(Component* c) {
-    if (c->_liveSlot >= 0) {
-        _live[c->_liveSlot] = nullptr;
-        c->_liveSlot = -1;
-        ++_liveHoles;
+    if (c->_live) {
+        c->_live = false;
+        --_liveCount;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (c->_slots[k] < 0) continue;
+        _lists[k][c->_slots[k]] = nullptr;
+        c->_slots[k] = -1;
+        ++_holes[k];
     }
     if (c->_startSlot >= 0) {
         _pendingStart[c->_startSlot] = nullptr;
@@ -250,20 +283,23 @@ void Runtime::RemoveLive(Component* c) {
 }
 
 void Runtime::CompactLive() {
-    if (_liveHoles == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < _live.size(); ++r) {
-        if (Component* c = _live[r]) {
-            c->_liveSlot = static_cast<int32_t>(w);
-            _live[w++] = c;
+    for (int k = 0; k < 3; ++k) {
+        if (_holes[k] == 0) continue;
+        auto& list = _lists[k];
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (Component* c = list[r]) {
+                c->_slots[k] = static_cast<int32_t>(w);
+                list[w++] = c;
+            }
         }
+        list.resize(w);
+        _holes[k] = 0;
     }
-    _live.resize(w);
-    _liveHoles = 0;
 }
 
 size_t Runtime::runningComponentCount() const {
-    return _live.size() - _liveHoles;
+    return _liveCount;
 }
 
 // ---- component participation ---------------------------------------------------------------
@@ -283,7 +319,7 @@ void Runtime::ActivateComponent(Component* c) {
     Invoke(c, &Component::OnEnable, "OnEnable");
     if (!c->_running || c->_destroying) return;
     if (c->_started) {
-        if (c->_liveSlot < 0) AddLive(c);
+        if (!c->_live) AddLive(c);
     } else if (c->_startSlot < 0) {
         c->_startSlot = static_cast<int32_t>(_pendingStart.size());
         _pendingStart.push_back(c);

@@ -158,7 +158,8 @@ private:
     };
 
     void RunStarts();
-    void RunList(void (Component::*hook)(), uint8_t skipBit, const char* name);
+    template <int List>
+    void RunList();
     void RunHooks(FramePhase phase);
     void RunDeferredDestroys();
     void ProcessSceneLoads();
@@ -182,9 +183,13 @@ private:
     int _dontDestroyScene = 0;
     int _nextSceneHandle = 1;
 
-    std::vector<Component*> _live;          // started and running, in start order (holes = null)
+    // Started and running components, in start order, one list per hook (Update, FixedUpdate,
+    // LateUpdate); a component leaves a list once it shows it does not override that hook.
+    // Holes are null until the end of the frame.
+    std::vector<Component*> _lists[3];
+    size_t _holes[3] = {0, 0, 0};
+    size_t _liveCount = 0;
     std::vector<Component*> _pendingStart;  // running, waiting for Start (holes = null)
-    size_t _liveHoles = 0;
 
     std::vector<Deferred> _deferred;
     std::vector<Hook> _hooks;

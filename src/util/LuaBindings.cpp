@@ -3,9 +3,15 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/lua/LuaAny.h"
 #include "engine/lua/LuaClass.h"
+#include "util/DataIO.h"
+#include "util/Debugger.h"
 #include "util/Filter.h"
 #include "util/Util.h"
 
@@ -55,7 +61,149 @@ int IsNull(lua_State* L) {
 
 }  // namespace
 
+namespace Kiv {
+
+namespace {
+
+using Engine::LuaStack;
+
+// The text of any Lua value as tostring gives it; nil is "Null".
+std::string LuaText(lua_State* L, int idx) {
+    if (lua_isnoneornil(L, idx)) return "Null";
+    lua_getglobal(L, "tostring");
+    lua_pushvalue(L, idx);
+    lua_call(L, 1, 1);
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    std::string out = s ? std::string(s, n) : std::string();
+    lua_pop(L, 1);
+    return out;
+}
+
+// A Lua caller's stack text is its Lua traceback.
+std::string LuaStackText(lua_State* L) {
+    luaL_traceback(L, L, nullptr, 1);
+    std::string out = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return out;
+}
+
+// Debugger.Log(object) / Debugger.Log(format, args...): the format applies only with arguments.
+std::string MessageFrom(lua_State* L, int first) {
+    int top = lua_gettop(L);
+    if (top <= first) return LuaText(L, first);
+    std::vector<FormatArg> args;
+    for (int i = first + 1; i <= top; ++i) {
+        switch (lua_type(L, i)) {
+            case LUA_TNUMBER:
+                args.emplace_back(double(lua_tonumber(L, i)));
+                break;
+            case LUA_TBOOLEAN:
+                args.emplace_back(lua_toboolean(L, i) != 0);
+                break;
+            default:
+                args.emplace_back(LuaText(L, i));
+                break;
+        }
+    }
+    return FormatComposite(LuaText(L, first), args);
+}
+
+template <LogLevel L>
+int LogFromLua(lua_State* s) {
+    Debugger::Message(L, MessageFrom(s, 1), LuaStackText(s));
+    return 0;
+}
+
+void BindLoggingAndDataStore(Engine::LuaState& lua) {
+    Engine::LuaClass<Debugger>(lua, "Debugger")
+        .StaticProperty(
+            "useLog", [] { return Debugger::useLog.load(); },
+            [](bool on) { Debugger::useLog = on; })
+        .StaticProperty(
+            "level", [] { return int(Debugger::level.load()); },
+            [](int mask) { Debugger::level = LogLevel(mask); })
+        .StaticProperty("projectFolder", &Debugger::projectFolder, &Debugger::set_projectFolder)
+        .StaticProperty("debuggers",
+                        [] {
+                            // The sinks by type name; the sinks themselves stay on the C++ side.
+                            std::vector<std::string> names;
+                            for (const auto& d : Debugger::debuggers())
+                                names.push_back(Engine::TypeRegistry::NameFromCpp(typeid(*d)));
+                            return names;
+                        })
+        .StaticMethod("Message",
+                      [](int level, const std::string& message, const std::string& stack) {
+                          Debugger::Message(LogLevel(level), message, stack);
+                      })
+        .StaticMethod(
+            "MessageException",
+            [](const std::string& message) { Debugger::LogException(message, std::string()); })
+        .StaticRawMethod("LogTrace", &LogFromLua<LogLevel::Trace>)
+        .StaticRawMethod("Log", &LogFromLua<LogLevel::Log>)
+        .StaticRawMethod("LogInfo", &LogFromLua<LogLevel::Info>)
+        .StaticRawMethod("LogWarning", &LogFromLua<LogLevel::Warning>)
+        .StaticRawMethod("LogError", &LogFromLua<LogLevel::Error>)
+        .StaticRawMethod("Assert",
+                         [](lua_State* L) {
+                             if (!lua_toboolean(L, 1))
+                                 Debugger::Message(LogLevel::Assert, MessageFrom(L, 2),
+                                                   LuaStackText(L));
+                             return 0;
+                         })
+        .StaticRawMethod("LogException",
+                         [](lua_State* L) {
+                             if (lua_isnoneornil(L, 1)) return 0;  // no exception: nothing
+                             std::string stack =
+                                 lua_gettop(L) >= 2 ? LuaText(L, 2) : LuaStackText(L);
+                             Debugger::LogException(LuaText(L, 1), stack);
+                             return 0;
+                         })
+        .StaticMethod("GetStackTrace", &Debugger::GetStackTrace);
+    Engine::LuaEnum<LogLevel>(lua, "LogLevel",
+                              {{"Off", LogLevel::Off},
+                               {"Trace", LogLevel::Trace},
+                               {"Log", LogLevel::Log},
+                               {"Info", LogLevel::Info},
+                               {"Warning", LogLevel::Warning},
+                               {"Error", LogLevel::Error},
+                               {"Assert", LogLevel::Assert},
+                               {"Exception", LogLevel::Exception},
+                               {"AllOfLog", LogLevel::AllOfLog},
+                               {"AllOfError", LogLevel::AllOfError},
+                               {"All", LogLevel::All}});
+
+    Engine::LuaClass<DataIO>(lua, "DataIO")
+        .Constructor<>()
+        .StaticMethod("GetFilePath", [](const std::string& n) { return DataIO::GetFilePath(n); })
+        .StaticMethod("Load", [](const std::string& n) { return DataIO::Load(n); })
+        .StaticMethod(
+            "Save",
+            [](const std::string& n, const std::string& text, std::optional<bool> append) {
+                DataIO::Save(n, text, append.value_or(false));
+            })
+        .StaticMethod("IsFileExist", [](const std::string& n) { return DataIO::IsFileExist(n); })
+        .StaticMethod("IsDirectoryExist",
+                      [](const std::string& n) { return DataIO::IsDirectoryExist(n); })
+        .StaticMethod("GetAllFilesNameInDir",
+                      [](const std::string& n) { return DataIO::GetAllFilesNameInDir(n); })
+        .StaticMethod("CreateDirectory", [](const std::string& n) { DataIO::CreateDirectory(n); })
+        .StaticMethod("DelAllFoldersAndFiles",
+                      [](const std::string& n) { DataIO::DelAllFoldersAndFiles(n); })
+        .StaticMethod("DeleteFile", [](const std::string& n) { DataIO::DeleteFile(n); })
+        .StaticMethod("DeleteDirectory", [](const std::string& n) { DataIO::DeleteDirectory(n); });
+}
+
+}  // namespace
+
+void BindUtilLogging(Engine::LuaState& lua) {
+    BindLoggingAndDataStore(lua);
+}
+
+}  // namespace Kiv
+
 KIV_LUA_BINDINGS(util) {
+    Kiv::BindUtilLogging(lua);
     using Engine::LuaClass;
 
     LuaClass<Util>(lua, "Util")

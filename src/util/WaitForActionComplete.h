@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Routine.h"
+
 namespace Kiv {
 
 class WaitForActionComplete {
@@ -15,6 +17,11 @@ public:
     // True until the action has ended (normally or with an exception).
     bool keepWaiting() const { return !_state->isDone.load(std::memory_order_acquire); }
     bool isDone() const { return !keepWaiting(); }
+
+    // What a routine waits on: `co_await wait.Until();` resumes in the first frame after the end.
+    Engine::WaitUntil Until() const {
+        return {[state = _state] { return state->isDone.load(std::memory_order_acquire); }};
+    }
 
     // Meaningful once keepWaiting() is false.
     std::exception_ptr error() const;

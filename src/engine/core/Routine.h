@@ -152,6 +152,8 @@ struct RoutineState {
     bool running = false;
     bool stopRequested = false;
     bool hostless = false;
+    bool paused = false;  // skipped by the scheduler until cleared (pausable tasks)
+    bool failed = false;  // ended by an exception
 };
 
 }  // namespace Engine

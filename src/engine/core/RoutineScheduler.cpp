@@ -91,6 +91,7 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
         } catch (...) {
         }
         promise.error = nullptr;
+        state->failed = true;
         std::string where = state->host ? state->host->TypeName() + ".routine" : "routine";
         Debug::LogException(what, where);
         Finish(state, true);
@@ -200,7 +201,7 @@ void RoutineScheduler::RunPhase(WaitKind phase) {
     const size_t n = _active.size();
     for (size_t i = 0; i < n && i < _active.size(); ++i) {
         auto s = _active[i];
-        if (s->done || s->running || s->stopRequested) continue;
+        if (s->done || s->running || s->stopRequested || s->paused) continue;
         bool ready = false;
         try {
             ready = Ready(*s, phase);

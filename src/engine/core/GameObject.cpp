@@ -14,8 +14,12 @@ GameObject::GameObject(Key, std::string name) : Object(std::move(name)) {}
 GameObject::~GameObject() = default;
 
 std::shared_ptr<GameObject> GameObject::Create(std::string name) {
+    return Create(std::move(name), std::make_shared<Transform>());
+}
+
+std::shared_ptr<GameObject> GameObject::Create(std::string name, std::shared_ptr<Transform> t) {
+    if (!t || t->_gameObject) t = std::make_shared<Transform>();
     auto go = std::make_shared<GameObject>(Key{}, std::move(name));
-    auto t = std::make_shared<Transform>();
     t->_gameObject = go.get();
     t->_awoken = true;
     go->_transform = t.get();

@@ -24,6 +24,9 @@ public:
     ~GameObject() override;
 
     static std::shared_ptr<GameObject> Create(std::string name = "New Game Object");
+    // With a transform of a derived kind (the UI's RectTransform) in place of a plain one.
+    static std::shared_ptr<GameObject> Create(std::string name,
+                                              std::shared_ptr<Transform> transform);
 
     std::string TypeName() const override { return "Engine.GameObject"; }
 

@@ -15,6 +15,10 @@ struct Rect {
         return {xmin, ymin, xmax - xmin, ymax - ymin};
     }
 
+    // The same, for constant rectangles.
+    static constexpr Rect MinMax(float xmin, float ymin, float xmax, float ymax) {
+        return Rect(xmin, ymin, xmax - xmin, ymax - ymin);
+    }
     float xMin() const { return width < 0 ? x + width : x; }
     float xMax() const { return width < 0 ? x : x + width; }
     float yMin() const { return height < 0 ? y + height : y; }

@@ -2,10 +2,21 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/lua/LuaClass.h"
+#include "engine/core/GameObject.h"
 #include "world/AStar.h"
+#include "world/BurningConfig.h"
+#include "world/CallbackCs2LuaType.h"
+#include "world/CallbackList.h"
+#include "world/CallbackManager.h"
+#include "world/ExplodeConfig.h"
+#include "world/FightTime.h"
+#include "world/ObjectBase.h"
+#include "world/ObjectManager.h"
 #include "world/MapNode.h"
 #include "world/SceneMap.h"
 
@@ -47,8 +58,13 @@ auto CellSetter(V MapNode::*field) {
 
 }  // namespace
 
+namespace {
+void BindWorldObjects(Engine::LuaState& lua);
+}
+
 KIV_LUA_BINDINGS(world) {
     using Engine::LuaClass;
+    BindWorldObjects(lua);
 
     Engine::LuaEnum<MapColorCode>(lua, "Kiv.B3.Base.MapColor",
                                   {{"black", MapColorCode::black},
@@ -109,3 +125,153 @@ KIV_LUA_BINDINGS(world) {
         .Method("Search", &AStar::Search)
         .Method("Clear", &AStar::Clear);
 }
+
+// ---- world objects, the battle clock and the event channel ----------------------------------
+
+namespace {
+
+using Kiv::B3::Base::BurningConfig;
+using Kiv::B3::Base::CallbackCs2LuaType;
+using Kiv::B3::Base::CallbackList;
+using Kiv::B3::Base::CallbackManager;
+using Kiv::B3::Base::ExplodeConfig;
+using Kiv::B3::Base::ObjectBase;
+using Kiv::B3::Base::ObjectManager;
+
+// Lua holds the process-wide singletons through these empty handles, so that nothing copies them.
+struct ObjectManagerRef {};
+struct CallbackManagerRef {};
+struct FightTimeRef {};
+
+constexpr const char* kAnimationIDNames[] = {
+    "stand",     "run",       "attack",        "die",           "magic",         "attack1",
+    "attack2",   "magic1",    "magic2",        "baopo",         "idle",          "rbstate1",
+    "rbstate2",  "rbstate3",  "showstand",     "dying",         "beat1",         "beat2",
+    "beat3",     "run1",      "touch",         "stand2",        "magic3",        "magic4",
+    "jump1",     "jump2",     "stand0",        "show",          "magic5",        "magic6",
+    "magic7",    "magic8",    "magic9",        "camera_1",      "camera_2",      "camera_3",
+    "camera_4",  "talk",      "walk",          "charge",        "attack3",       "hit",
+    "jump",      "click_die", "click_screen",  "atkstand",      "show1",         "show2",
+    "show3",     "show4",     "click_screen1", "click_screen2", "show5",         "rbstate4",
+    "alert",     "alert1",    "alert2",        "alert3",        "stand1",        "stand3",
+    "machinery", "fall",      "mvp",           "defeat",        "defeat_stand",  "defeat1",
+    "defeat2",   "defeat3",   "defeat_stand1", "defeat_stand2", "defeat_stand3", "rbstate5",
+    "rbstate6",  "rbstate7",  "is_null"};
+static_assert(std::size(kAnimationIDNames) == static_cast<size_t>(Kiv::AnimationID::is_null) + 1);
+
+ObjectManager& OM() {
+    return ObjectManager::Instance();
+}
+
+void BindWorldObjects(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    ObjectManager::RegisterTypes();
+
+    std::vector<std::pair<std::string, double>> ids;
+    for (size_t i = 0; i < std::size(kAnimationIDNames); ++i)
+        ids.emplace_back(kAnimationIDNames[i], static_cast<double>(i));
+    Engine::LuaDetail::PushEnumTable(lua, "AnimationID", ids);
+
+    Engine::LuaEnum<CallbackCs2LuaType>(lua, "Kiv.B3.Base.CallbackCs2LuaType",
+                                        {{"OnHitAction", CallbackCs2LuaType::OnHitAction},
+                                         {"OnEndAction", CallbackCs2LuaType::OnEndAction},
+                                         {"OnFinishAction", CallbackCs2LuaType::OnFinishAction},
+                                         {"DeleteObject", CallbackCs2LuaType::DeleteObject},
+                                         {"OnGotoEnd", CallbackCs2LuaType::OnGotoEnd},
+                                         {"OnEffectAction", CallbackCs2LuaType::OnEffectAction}});
+
+    LuaClass<FightTimeRef>(lua, "FightTime")
+        .StaticProperty("deltaTime", [] { return FightTime::deltaTime(); })
+        .StaticProperty("frameCount", [] { return static_cast<double>(FightTime::frameCount()); });
+
+    LuaClass<CallbackList>(lua, "Kiv.B3.Base.CallbackList")
+        .Constructor<>()
+        .Property("objectId", &CallbackList::objectId)
+        .Property("callbackId", &CallbackList::callbackId)
+        .Property("parameters", &CallbackList::parameters)
+        .Method("Clear", &CallbackList::Clear);
+
+    LuaClass<CallbackManagerRef>(lua, "Kiv.B3.Base.CallbackManager")
+        .StaticProperty("instance", [] { return CallbackManagerRef{}; })
+        .Method("AddCallBackItem",
+                [](CallbackManagerRef&, const CallbackList& cb) {
+                    CallbackManager::instance().AddCallBackItem(cb);
+                })
+        .Method("GetCallbackList",
+                [](CallbackManagerRef&) { return CallbackManager::instance().GetCallbackList(); })
+        .Method("Clear", [](CallbackManagerRef&) { CallbackManager::instance().Clear(); });
+
+    LuaClass<ExplodeConfig>(lua, "Kiv.B3.Base.ExplodeConfig")
+        .Property("hpList", &ExplodeConfig::hpList)
+        .Property("pathList", &ExplodeConfig::pathList);
+    LuaClass<BurningConfig>(lua, "Kiv.B3.Base.BurningConfig")
+        .Property("percent", &BurningConfig::percent)
+        .Property("path", &BurningConfig::path);
+
+    LuaClass<ObjectBase>(lua, "Kiv.B3.Base.ObjectBase")
+        .Method("Init", &ObjectBase::Init)
+        .Method("Reset", &ObjectBase::Reset)
+        .Method("IsCharacter", &ObjectBase::IsCharacter)
+        .Method("PlayAnimation", &ObjectBase::PlayAnimation)
+        .Method("Goto", [](ObjectBase& o, const Engine::Vector3& dest,
+                           float range) { o.Goto(dest, range); })
+        .Method("Rotateto", &ObjectBase::Rotateto)
+        .Method("Hide", &ObjectBase::Hide)
+        .Method("LeaveScene", &ObjectBase::LeaveScene)
+        .Method("Destroy", &ObjectBase::Destroy)
+        .Method("AddAttachObject", &ObjectBase::AddAttachObject)
+        .Method("SyncTransformInfo", &ObjectBase::SyncTransformInfo)
+        .Method("GetSelectObjectList", &ObjectBase::GetSelectObjectList)
+        .Method("GetId", &ObjectBase::GetId)
+        .Method("GetPosition", &ObjectBase::GetPosition)
+        .Method("SetPosition", &ObjectBase::SetPosition)
+        .Method("SetUseInstancing", &ObjectBase::SetUseInstancing)
+        .Method("GetUseInstancing", &ObjectBase::GetUseInstancing);
+
+    using M = ObjectManagerRef;
+    LuaClass<ObjectManagerRef>(lua, "Kiv.B3.Base.ObjectManager")
+        .StaticProperty("Instance", [] { return ObjectManagerRef{}; })
+        .Method("CreateObject",
+                [](M&, const std::string& objId, const std::string& objType) {
+                    return OM().CreateObject(objId, objType);
+                })
+        .Method("AddObject",
+                [](M&, const std::shared_ptr<ObjectBase>& obj) { OM().AddObject(obj); })
+        .Method("GetObject", [](M&, int32_t id) { return OM().GetObject(id); })
+        .Method("RemoveObject", [](M&, int32_t id) { return OM().RemoveObject(id); })
+        .Method("DestroyObject",
+                [](M&, const std::shared_ptr<ObjectBase>& obj) { OM().DestroyObject(obj); })
+        .Method("GetObjectList", [](M&) { return OM().GetObjectList(); })
+        .Method("Clear", [](M&) { OM().Clear(); })
+        .Method("GetRuinGameObject", [](M&) { return OM().GetRuinGameObject(); })
+        .Method("AddRuinObject",
+                [](M&, const std::shared_ptr<Engine::GameObject>& go) { OM().AddRuinObject(go); })
+        .Method(
+            "RemoveRuinObject",
+            [](M&, const std::shared_ptr<Engine::GameObject>& go) { OM().RemoveRuinObject(go); })
+        .Method("AddExplodeConfigOneItem",
+                [](M&, const std::string& key, const std::string& path, int32_t hp) {
+                    OM().AddExplodeConfigOneItem(key, path, hp);
+                })
+        .Method("GetExplodeConfig",
+                [](M&, const std::string& key) { return OM().GetExplodeConfig(key); })
+        .Method("AddBurningEffect",
+                [](M&, const std::string& key, int32_t hp, const std::string& path) {
+                    OM().AddBurningEffect(key, hp, path);
+                })
+        .Method("GetBurningConfig",
+                [](M&, const std::string& key) { return OM().GetBurningConfig(key); })
+        .Method("AddDamageEffect",
+                [](M&, const std::string& k, const std::string& p) { OM().AddDamageEffect(k, p); })
+        .Method("GetDamageEffect", [](M&, const std::string& k) { return OM().GetDamageEffect(k); })
+        .Method("AddExplodeEffect",
+                [](M&, const std::string& k, const std::string& p) { OM().AddExplodeEffect(k, p); })
+        .Method("GetExplodeEffect",
+                [](M&, const std::string& k) { return OM().GetExplodeEffect(k); })
+        .Method("AddAnimationEffect", [](M&, const std::string& k,
+                                         const std::string& p) { OM().AddAnimationEffect(k, p); })
+        .Method("GetAnimationEffect",
+                [](M&, const std::string& k) { return OM().GetAnimationEffect(k); });
+}
+
+}  // namespace

@@ -15,6 +15,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/lua/LuaClient.h"
 #include "frame/lua/LuaEngine.h"
+#include "frame/GameManager.h"
+#include "frame/RuntimeInitialize.h"
 #include "frame/startup/MachineGame.h"
 #include "frame/startup/RemoteConfig.h"
 #include "resources/PrefabPoolManager.h"
@@ -70,24 +72,27 @@ int main(int argc, char** argv) {
                    "remote configuration (JSON file) for --startup when the package has none");
     CLI11_PARSE(app, argc, argv);
 
-    Kiv::Debugger::AddDebugger(std::make_shared<Kiv::EngineDebugger>());
+    // The folders first: the file sink writes "log_info.txt" into the data store below them.
+    if (!packageDir.empty() || !dataDir.empty()) {
+        Engine::Application::Roots roots;
+        roots.streamingAssets = packageDir;
+        roots.data = packageDir;
+        roots.persistentData = !dataDir.empty() ? dataDir : packageDir + "/../data";
+        roots.temporaryCache = roots.persistentData + "/cache";
+        Engine::Application::SetRoots(roots);
+    }
+    // The console sink and the file sink before anything runs.
+    Kiv::RuntimeInitialize::BeforeSceneLoad();
     Engine::LuaClient::SetBinder(
         KivBindAllLua);  // every Lua state the client makes gets every binding
     // The program's engine; at the end it destroys every object (closing the Lua state).
     Engine::Runtime runtime;
     const double dt = fps > 0 ? 1.0 / fps : 1.0 / 30;
     if (!packageDir.empty()) {
-        Engine::Application::Roots roots;
-        roots.streamingAssets = packageDir;
-        roots.data = packageDir;
-        roots.persistentData = dataDir.empty() ? packageDir + "/../data" : dataDir;
-        roots.temporaryCache = roots.persistentData + "/cache";
-        Engine::Application::SetRoots(roots);
         std::error_code ec;
         if (std::filesystem::is_regular_file(packageDir + "/asset_bundle/asset_bundle", ec))
             StartFromBundles(runtime, dt);
     }
-    std::shared_ptr<Kiv::MachineGame> machine;
     if (startup) {
         if (!remoteConfig.empty()) {
             std::ifstream in(remoteConfig, std::ios::binary);
@@ -99,9 +104,10 @@ int main(int argc, char** argv) {
                 Kiv::Debugger::LogError("kivclient: {0}: {1}", remoteConfig, e.what());
             }
         }
-        machine = std::make_shared<Kiv::MachineGame>();
-        machine->Enter(machine.get());
+        Kiv::GameManager::SetMachineFactory([] { return std::make_shared<Kiv::MachineGame>(); });
     }
+    // The kept camera and GameManager objects; GameManager ticks the machine once per frame.
+    Kiv::RuntimeInitialize::EnterGame();
     long frame = 0;
     double t = 0;
     while ((frames < 0 || frame < frames) && (seconds < 0 || t < seconds)) {
@@ -109,13 +115,6 @@ int main(int argc, char** argv) {
         ++frame;
         t += dt;
         runtime.Step(dt);
-        if (machine) {
-            try {
-                machine->Update(machine.get());
-            } catch (const std::exception&) {
-                // logged by the machine; it stays where it was and ticks again next frame
-            }
-        }
         if (fps > 0) std::this_thread::sleep_for(std::chrono::duration<double>(dt));
     }
     Kiv::Debugger::Log("kivclient: {0} frames", frame);

@@ -18,7 +18,9 @@ GameManager::MachineFactory& Factory() {
 }
 }  // namespace
 
-void GameManager::SetMachineFactory(MachineFactory factory) { Factory() = std::move(factory); }
+void GameManager::SetMachineFactory(MachineFactory factory) {
+    Factory() = std::move(factory);
+}
 
 void GameManager::RegisterType() {
     static std::once_flag once;
@@ -59,8 +61,8 @@ void GameManager::ShowEscapePannel(bool isShow) {
     machine->SetBool("ShowEscapePannel", isShow);
 }
 
-void GameManager::Forward(const std::string& key, const std::string& method, const std::string& text,
-                          bool hasArg) {
+void GameManager::Forward(const std::string& key, const std::string& method,
+                          const std::string& text, bool hasArg) {
     auto machine = ioo::gameControler();
     if (!machine || !machine->blackboard().HasData(key)) {
         Debugger::LogWarning("GameManager.{0}: no \"{1}\" on the blackboard", method, key);
@@ -77,8 +79,12 @@ void GameManager::Forward(const std::string& key, const std::string& method, con
     (*handler)(*target, hasArg ? Engine::Value(text) : Engine::Value());
 }
 
-void GameManager::ShowDelayTip(const std::string& content) { Forward("NetWorkDelay", "ShowDelayTip", content, true); }
-void GameManager::HideDelayTip() { Forward("NetWorkDelay", "HideDelayTip", {}, false); }
+void GameManager::ShowDelayTip(const std::string& content) {
+    Forward("NetWorkDelay", "ShowDelayTip", content, true);
+}
+void GameManager::HideDelayTip() {
+    Forward("NetWorkDelay", "HideDelayTip", {}, false);
+}
 void GameManager::SetProcessTip(const std::string& process) {
     Forward("LoginView", "SetLoginProcess", process, true);
 }

@@ -40,7 +40,8 @@ protected:
 
 private:
     // Calls the named handler of the component held under `key`, if it is still alive.
-    void Forward(const std::string& key, const std::string& method, const std::string& text, bool hasArg);
+    void Forward(const std::string& key, const std::string& method, const std::string& text,
+                 bool hasArg);
 };
 
 }  // namespace Kiv

@@ -9,7 +9,8 @@ void GlobalSettings::SetHighQuality(bool isHigh) {
     if (isHigh == _highQuality) return;
     _highQuality = isHigh;
     for (auto& go : Engine::GameObject::FindGameObjectsWithTag("QualityEffect"))
-        go->BroadcastMessage("SetQuality", Engine::Value(isHigh), Engine::SendMessageOptions::DontRequireReceiver);
+        go->BroadcastMessage("SetQuality", Engine::Value(isHigh),
+                             Engine::SendMessageOptions::DontRequireReceiver);
 }
 
 void GlobalSettings::SetServerTm(double tm) {
@@ -22,8 +23,8 @@ double GlobalSettings::GetServerTm() {
 }
 
 void GlobalSettings::Reset() {
-    UserName = Uid = Password = ExtData = Guid = LoginData = UpdateInfo = PushToken = ServerList = LatestHostIds =
-        std::nullopt;
+    UserName = Uid = Password = ExtData = Guid = LoginData = UpdateInfo = PushToken = ServerList =
+        LatestHostIds = std::nullopt;
     AuthType = ServerIndex = IsBindPhone = IsNewUser = IsReLogin = IsRealName = LoginNoNet = 0;
     HasSetPK = ServerMaintain = false;
     _highQuality = true;

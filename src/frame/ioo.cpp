@@ -27,7 +27,9 @@ Locator& L() {
 std::shared_ptr<Engine::GameObject> ioo::manager() {
     return Engine::IsAlive(L().manager) ? L().manager : nullptr;
 }
-void ioo::set_manager(std::shared_ptr<Engine::GameObject> go) { L().manager = std::move(go); }
+void ioo::set_manager(std::shared_ptr<Engine::GameObject> go) {
+    L().manager = std::move(go);
+}
 
 std::shared_ptr<GameManager> ioo::gameManager() {
     auto owner = manager();
@@ -63,7 +65,9 @@ std::shared_ptr<Engine::Component> ioo::MainCamera() {
     return found;
 }
 
-std::shared_ptr<Creator::FSM::Machine> ioo::gameControler() { return L().gameControler; }
+std::shared_ptr<Creator::FSM::Machine> ioo::gameControler() {
+    return L().gameControler;
+}
 void ioo::set_gameControler(std::shared_ptr<Creator::FSM::Machine> machine) {
     L().gameControler = std::move(machine);
 }
@@ -73,7 +77,9 @@ std::shared_ptr<Engine::Object> ioo::Get(Slot slot) {
     return Engine::IsAlive(p) ? p : nullptr;
 }
 
-void ioo::Set(Slot slot, std::shared_ptr<Engine::Object> object) { L().slots.at(size_t(slot)) = std::move(object); }
+void ioo::Set(Slot slot, std::shared_ptr<Engine::Object> object) {
+    L().slots.at(size_t(slot)) = std::move(object);
+}
 
 Engine::Transform* ioo::MainUI() {
     if (auto* cached = L().mainUI.get()) return cached;
@@ -88,6 +94,8 @@ Engine::Transform* ioo::guiCamera() {
     return go ? go->transform() : nullptr;
 }
 
-void ioo::Reset() { L() = Locator{}; }
+void ioo::Reset() {
+    L() = Locator{};
+}
 
 }  // namespace Kiv

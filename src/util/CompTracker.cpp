@@ -9,7 +9,8 @@ void CompTracker::AddTrace() {
 }
 
 void CompTracker::MyOnDestroy() {
-    if (onTrackerDestroy) onTrackerDestroy(Engine::TypeRegistry::Get().InfoOf(typeid(*this)).shortName);
+    if (onTrackerDestroy)
+        onTrackerDestroy(Engine::TypeRegistry::Get().InfoOf(typeid(*this)).shortName);
 }
 
 }  // namespace Kiv

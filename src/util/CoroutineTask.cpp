@@ -10,7 +10,9 @@ namespace {
 uint64_t g_taskId = 1;
 }
 
-uint64_t CoroutineTask::taskId() { return g_taskId; }
+uint64_t CoroutineTask::taskId() {
+    return g_taskId;
+}
 
 CoroutineTask::CoroutineTask(Engine::Routine routine, Callback callback)
     : _ie(std::move(routine)), _userCallback(std::move(callback)) {
@@ -57,7 +59,8 @@ Engine::Routine CoroutineTask::Invoke() {
         co_await _wrapped;
         if (_wrapped.state() && _wrapped.state()->failed) {
             // The engine logged the exception; the task stays registered and is never called back.
-            Debugger::LogError("CoroutineTask {0}: its routine failed, so its callback is not called", _name);
+            Debugger::LogError(
+                "CoroutineTask {0}: its routine failed, so its callback is not called", _name);
             co_return;
         }
     }

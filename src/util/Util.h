@@ -38,7 +38,8 @@ class Util {
 public:
     // ---- callback types of UI and world components (Lua functions become them through
     // LuaHelper); the object array is a list of dynamic values (numbers, text, objects, ...).
-    using VoidDelegate = std::function<void(Engine::GameObject* go, Engine::PointerEventData* eventData)>;
+    using VoidDelegate =
+        std::function<void(Engine::GameObject* go, Engine::PointerEventData* eventData)>;
     using VoidDelegateXArgs = std::function<void(const std::vector<Engine::Value>& args)>;
     using DragDelegate = std::function<void(Engine::PointerEventData* eventData)>;
     using BoolDelagete = std::function<void(bool value)>;

@@ -34,7 +34,9 @@ struct ShortMachine : Machine {
     void Enter(Machine*) override {
         int a = AddState<Ticking>(), b = AddState<Next>();
         SetEntryPoint(a);
-        AddTransition(a, b, [](Machine& m) { return m.GetTrigger("NextState") && !m.GetBool("ShowEscapePannel", false); });
+        AddTransition(a, b, [](Machine& m) {
+            return m.GetTrigger("NextState") && !m.GetBool("ShowEscapePannel", false);
+        });
     }
     void Exit(Machine*) override { ++exits; }
 };
@@ -81,7 +83,8 @@ struct GameManagerTest : ::testing::Test {
             .Message("SetLoginProcess", &TipReceiver::SetLoginProcess);
         reg.Register<QualityReceiver, Engine::Behaviour>("KivFrameTest.QualityReceiver")
             .Message("SetQuality", &QualityReceiver::SetQuality);
-        if (!reg.Find("Engine.Camera")) reg.Register<FakeCamera, Engine::Behaviour>("Engine.Camera");
+        if (!reg.Find("Engine.Camera"))
+            reg.Register<FakeCamera, Engine::Behaviour>("Engine.Camera");
         Kiv::GameManager::SetMachineFactory([] { return std::make_shared<ShortMachine>(); });
         Kiv::GameManager::backKeyDown = [this] { return std::exchange(backDown, false); };
         Kiv::Debugger::AddDebugger(log);
@@ -154,7 +157,8 @@ TEST_F(GameManagerTest, BackKeyTogglesTheQuitPanelAndHoldsTheMachine) {
 
 TEST_F(GameManagerTest, ShowEscapePannelNeedsItsEntry) {
     Kiv::RuntimeInitialize::EnterGame();
-    EXPECT_THROW(Kiv::ioo::gameManager()->ShowEscapePannel(true), Creator::FSM::KeyNotFoundException);
+    EXPECT_THROW(Kiv::ioo::gameManager()->ShowEscapePannel(true),
+                 Creator::FSM::KeyNotFoundException);
     EXPECT_FALSE(machine().GetBool("ShowEscapePannel", false)) << "nothing changed";
 }
 
@@ -232,7 +236,8 @@ TEST_F(GameManagerTest, ServerTimeRunsOnTheRealClock) {
     Engine::Time::SetRealtimeClock([&now] { return now; });
     double start = Kiv::GlobalSettings::GetServerTm();
     now += 2;
-    EXPECT_NEAR(Kiv::GlobalSettings::GetServerTm() - start, 2.0, 1e-9) << "seconds since start-up before any";
+    EXPECT_NEAR(Kiv::GlobalSettings::GetServerTm() - start, 2.0, 1e-9)
+        << "seconds since start-up before any";
     Kiv::GlobalSettings::SetServerTm(1000);
     EXPECT_NEAR(Kiv::GlobalSettings::GetServerTm(), 1000, 1e-9);
     now += 0.25;
@@ -264,7 +269,8 @@ TEST_F(GameManagerTest, BeforeSceneLoadLogsToTheConsoleAndTheLogFile) {
 
     std::string file = Kiv::DataIO::Load("log_info.txt").value_or("");
     EXPECT_NE(file.find("[Info]: booted\n"), std::string::npos) << file;
-    EXPECT_NE(file.find("[Exception]: engine broke\nEngine.Runtime:Step()\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("[Exception]: engine broke\nEngine.Runtime:Step()\n"), std::string::npos)
+        << file;
     bool sawInfo = false;
     for (auto& m : console) sawInfo |= m.find("[Info]: booted") != std::string::npos;
     EXPECT_TRUE(sawInfo);

@@ -39,7 +39,9 @@ struct TaskTest : ::testing::Test {
     }
 };
 
-Engine::Routine Nothing() { co_return; }
+Engine::Routine Nothing() {
+    co_return;
+}
 
 TEST_F(TaskTest, ARoutineWithNothingToDoCallsBackBeforeTheConstructorReturns) {
     auto task = CoroutineTask::Create(Nothing(), Record());

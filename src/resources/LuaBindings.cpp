@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/assets/AssetType.h"
+#include "engine/assets/LuaAssetTypeArg.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaClassInfo.h"
 #include "resources/PrefabPoolManager.h"
@@ -14,22 +15,8 @@ namespace {
 using Kiv::PrefabPoolManager;
 using Kiv::ResourceManager;
 
-// An asset type given from Lua: a bound class table (TextAsset), its full or short name as text,
-// or nothing for any asset.
 const Engine::AssetType& TypeArg(lua_State* L, int idx) {
-    std::string name;
-    if (lua_isnoneornil(L, idx)) return Engine::AssetType::ObjectType();
-    if (lua_type(L, idx) == LUA_TSTRING) {
-        name = lua_tostring(L, idx);
-    } else if (lua_istable(L, idx) && lua_getmetatable(L, idx)) {
-        lua_getfield(L, -1, "__cls");
-        auto* cls = static_cast<const Engine::LuaClassInfo*>(lua_touserdata(L, -1));
-        lua_pop(L, 2);
-        if (cls) name = cls->fullName;
-    }
-    if (const auto* t = Engine::AssetType::Find(name)) return *t;
-    if (const auto* t = Engine::AssetType::Find("Engine." + name)) return *t;
-    throw std::invalid_argument("not an asset type: " + (name.empty() ? "?" : name));
+    return Engine::LuaAssetTypeArg(L, idx);
 }
 
 ResourceManager& Self(lua_State* L) {

@@ -17,24 +17,32 @@
 #include "engine/assets/VideoClip.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaClassInfo.h"
+#include "engine/assets/LuaAssetTypeArg.h"
 
-namespace {
+namespace Engine {
 
-// The asset type of a Lua class table or name (nil: any asset).
-const Engine::AssetType& TypeArg(lua_State* L, int idx) {
+const AssetType& LuaAssetTypeArg(lua_State* L, int idx) {
     std::string name;
-    if (lua_isnoneornil(L, idx)) return Engine::AssetType::ObjectType();
+    if (lua_isnoneornil(L, idx)) return AssetType::ObjectType();
     if (lua_type(L, idx) == LUA_TSTRING) {
         name = lua_tostring(L, idx);
     } else if (lua_istable(L, idx) && lua_getmetatable(L, idx)) {
         lua_getfield(L, -1, "__cls");
-        auto* cls = static_cast<const Engine::LuaClassInfo*>(lua_touserdata(L, -1));
+        auto* cls = static_cast<const LuaClassInfo*>(lua_touserdata(L, -1));
         lua_pop(L, 2);
         if (cls) name = cls->fullName;
     }
-    if (const auto* t = Engine::AssetType::Find(name)) return *t;
-    if (const auto* t = Engine::AssetType::Find("Engine." + name)) return *t;
+    if (const auto* t = AssetType::Find(name)) return *t;
+    if (const auto* t = AssetType::Find("Engine." + name)) return *t;
     throw std::invalid_argument("not an asset type: " + (name.empty() ? "?" : name));
+}
+
+}  // namespace Engine
+
+namespace {
+
+const Engine::AssetType& TypeArg(lua_State* L, int idx) {
+    return Engine::LuaAssetTypeArg(L, idx);
 }
 
 }  // namespace

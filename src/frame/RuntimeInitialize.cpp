@@ -62,6 +62,7 @@ void RuntimeInitialize::Shutdown() {
 }
 
 void RuntimeInitialize::EnterGame() {
+    Engine::Debug::SetRaiseAssertions(true);
     GameManager::RegisterType();
     // From the package's built-in templates; a package without them gets the same two objects
     // built here: the camera with its camera component, the manager with GameManager and

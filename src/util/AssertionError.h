@@ -1,14 +1,10 @@
 #pragma once
-// The engine's assertion failure: a programming error raised as an exception. Inside a call from
-// Lua it becomes a Lua error carrying the assertion text.
-#include <stdexcept>
-#include <string>
+// The client's name for the engine's assertion failure, so the client's own assertions and the
+// engine's checks are caught as one type.
+#include "engine/core/AssertionException.h"
 
 namespace Kiv {
 
-class AssertionError : public std::logic_error {
-public:
-    explicit AssertionError(const std::string& message) : std::logic_error(message) {}
-};
+using AssertionError = Engine::AssertionException;
 
 }  // namespace Kiv

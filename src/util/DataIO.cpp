@@ -62,21 +62,23 @@ bool AppendToFile(const fs::path& path, std::string_view text) {
 }  // namespace
 
 bool DataIO::IsValidName(std::string_view name, bool allowRoot) {
-    if (name.empty()) return allowRoot;
-    if (name.front() == '/') return false;
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        return false;
-    if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos)
-        return false;
+    if (name.starts_with('/')) return false;
+    // Empty and "." segments ("a//b", "x/./y", "dir/") name the file their shorter form names,
+    // so stored names keep working; the shorter form must pass the common rule for outside names.
+    std::string shorter;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find('/', start);
         if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return false;
+        std::string_view segment = name.substr(start, end - start);
+        if (!segment.empty() && segment != ".") {
+            if (!shorter.empty()) shorter += '/';
+            shorter += segment;
+        }
         start = end + 1;
     }
-    return true;
+    if (shorter.empty()) return allowRoot;
+    return Engine::IsSafeRelativePath(shorter);
 }
 
 fs::path DataIO::PathOf(std::string_view name, bool allowRoot) {

@@ -31,8 +31,9 @@ public:
     // The folder must be empty; throws otherwise.
     static void DeleteDirectory(std::string_view name);
 
-    // Whether a store name is acceptable: relative, "/"-separated, no "..", no drive, no NUL, no
-    // backslash. The empty name (the store root) is allowed only where `allowRoot` says so.
+    // Whether a store name is acceptable: without its empty and "." segments it must pass
+    // Engine::IsSafeRelativePath (relative, "/"-separated, no "..", no drive, no NUL, no
+    // backslash). A name of the store root itself ("", ".") only where `allowRoot` says so.
     static bool IsValidName(std::string_view name, bool allowRoot = false);
 
 private:

@@ -13,6 +13,7 @@
 #include "util/DataIO.h"
 #include "util/Debugger.h"
 #include "util/Filter.h"
+#include "util/UnBindInEditor.h"
 #include "util/Util.h"
 
 namespace {
@@ -203,6 +204,8 @@ void BindUtilLogging(Engine::LuaState& lua) {
 }  // namespace Kiv
 
 KIV_LUA_BINDINGS(util) {
+    // Components templates may name; registered with the bindings, which every program links.
+    Kiv::UnBindInEditor::RegisterType();
     Kiv::BindUtilLogging(lua);
     using Engine::LuaClass;
 

@@ -86,3 +86,25 @@ TEST(DebugTest, HandlersSeeMessagesFromManyThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilesTest, OutsideNamesMustStayBelowTheirRoot) {
+    const std::pair<std::string, bool> cases[] = {
+        {"a.bundle", true}, {"ui/main/a.bundle", true},
+        {"a..b", true},     {"..hidden", true},
+        {"1:x", true},  // not a drive
+        {"", false},        {"/etc/passwd", false},
+        {"..", false},      {"a/../../x", false},
+        {"a/./b", false},  // one file, two names
+        {"a//b", false},    {"a/", false},
+        {"C:/x", false},    {"c:x", false},
+        {"a\\b", false},    {std::string("a\0b", 3), false},
+    };
+    for (const auto& [name, safe] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Engine::IsSafeRelativePath(name), safe);
+    }
+}
+
+}  // namespace

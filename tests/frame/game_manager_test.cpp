@@ -11,6 +11,7 @@
 #include "frame/RuntimeInitialize.h"
 #include "frame/ioo.h"
 #include "support/TempDir.h"
+#include "util/AssertionError.h"
 #include "util/DataIO.h"
 #include "util/Debugger.h"
 
@@ -98,6 +99,7 @@ struct GameManagerTest : ::testing::Test {
         Kiv::GlobalSettings::Reset();
         Engine::Application::Reset();
         Engine::Debug::SetConsoleEcho(true);
+        Engine::Debug::SetRaiseAssertions(false);
     }
     void Frame() { engine.Step(1.0 / 30); }
     Machine& machine() { return *Kiv::ioo::gameControler(); }
@@ -105,6 +107,8 @@ struct GameManagerTest : ::testing::Test {
 
 TEST_F(GameManagerTest, EnterGameBootsAMachineThatTicksEveryFrame) {
     Kiv::RuntimeInitialize::EnterGame();
+    EXPECT_THROW(Engine::Debug::Assert(false, "x"), Kiv::AssertionError)
+        << "engine assertions raise once the game is entered";
     auto gm = Kiv::ioo::gameManager();
     ASSERT_TRUE(gm);
     EXPECT_EQ(Kiv::ioo::gameManager(), gm);

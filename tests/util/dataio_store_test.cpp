@@ -118,6 +118,8 @@ TEST_F(DataIOTest, NamesThatLeaveTheStoreAreRefusedAndTouchNothing) {
         "a\\..\\..\\outside.txt",
         std::string("a\0b", 3),
         "sub/..",
+        "./../outside.txt",
+        "a//../../outside.txt",
     };
     for (const auto& name : bad) {
         SCOPED_TRACE(name);
@@ -142,7 +144,7 @@ TEST_F(DataIOTest, NamesThatLeaveTheStoreAreRefusedAndTouchNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "datastore" / ".." / "overwritten"));
 
     // Names that only look odd stay usable.
-    for (std::string ok : {"a..b.txt", "..hidden", "x/./y.txt", "dots.../f"}) {
+    for (std::string ok : {"a..b.txt", "..hidden", "x/./y.txt", "dots.../f", "p//q.txt", "1:x"}) {
         SCOPED_TRACE(ok);
         EXPECT_TRUE(DataIO::IsValidName(ok));
         DataIO::Save(ok, "v", false);
@@ -150,6 +152,9 @@ TEST_F(DataIOTest, NamesThatLeaveTheStoreAreRefusedAndTouchNothing) {
     }
     EXPECT_FALSE(DataIO::IsValidName("")) << "the root is no file";
     EXPECT_TRUE(DataIO::IsValidName("", true));
+    EXPECT_TRUE(DataIO::IsValidName("./", true));
+    EXPECT_FALSE(DataIO::IsValidName("./"));
+    EXPECT_TRUE(DataIO::IsValidName("sub/", true));
 }
 
 TEST_F(DataIOTest, UnreadableFileLogsAndAnswersNone) {

@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "util/ThreadPool.h"
+#include "util/ThreadedAction.h"
 #include "util/WaitForActionComplete.h"
 
 namespace {
@@ -91,6 +93,31 @@ TEST(ThreadPoolTest, ALocalPoolRunsJobsAndStopsCleanly) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     EXPECT_EQ(count, 100);
+}
+
+TEST(ThreadedActionTest, ItsRoutineEndsInTheFirstFrameAfterTheActionEvenAfterAThrow) {
+    Engine::Runtime engine;
+    for (bool throws : {false, true}) {
+        SCOPED_TRACE(throws);
+        std::atomic<bool> release{false};
+        auto action = std::make_unique<Kiv::ThreadedAction>([&release, throws] {
+            while (!release) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (throws) throw std::runtime_error("broken");
+        });
+        Engine::Coroutine wait = engine.StartRoutine(action->WaitForComplete());
+        for (int i = 0; i < 3; ++i) engine.Step(1.0 / 30);
+        EXPECT_FALSE(action->isDone());
+        EXPECT_FALSE(wait.isDone()) << "the routine waits frame by frame";
+
+        release = true;
+        for (int i = 0; i < 20000 && !action->isDone(); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        ASSERT_TRUE(action->isDone());
+        EXPECT_EQ(bool(action->error()), throws) << "the exception is kept, not lost";
+        action.reset();  // the routine does not need its action object
+        engine.Step(1.0 / 30);
+        EXPECT_TRUE(wait.isDone());
+    }
 }
 
 }  // namespace

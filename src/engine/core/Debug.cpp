@@ -1,5 +1,7 @@
 #include "engine/core/Debug.h"
 
+#include "engine/core/AssertionException.h"
+
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -19,6 +21,7 @@ std::shared_ptr<const std::vector<HandlerEntry>> g_handlers =
     std::make_shared<const std::vector<HandlerEntry>>();
 int g_nextId = 1;
 std::atomic<bool> g_echo{true};
+std::atomic<bool> g_raiseAssertions{false};
 std::mutex g_echoMutex;
 }  // namespace
 
@@ -68,6 +71,21 @@ void Debug::LogAssertion(std::string_view message) {
 }
 void Debug::LogException(std::string_view message, std::string_view stackTrace) {
     Write(LogType::Exception, message, stackTrace);
+}
+
+void Debug::Assert(bool condition, std::string_view message) {
+    if (condition) return;
+    std::string text = message.empty() ? std::string("Assertion failed") : std::string(message);
+    // Raised, it is logged where it is caught (the frame or routine that ends with it).
+    if (g_raiseAssertions.load(std::memory_order_relaxed)) throw AssertionException(text);
+    Write(LogType::Assert, text);
+}
+
+void Debug::SetRaiseAssertions(bool on) {
+    g_raiseAssertions = on;
+}
+bool Debug::RaiseAssertions() {
+    return g_raiseAssertions;
 }
 
 int Debug::AddHandler(Handler handler) {

@@ -23,6 +23,13 @@ public:
     static void LogException(std::string_view message, std::string_view stackTrace = {});
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
 
+    // The engine's assertion check: a false condition throws AssertionException with the message
+    // while assertions raise, and is only logged at Assert otherwise. Off at start; the client
+    // turns it on once the login scene has loaded, tests whenever they like.
+    static void Assert(bool condition, std::string_view message = {});
+    static void SetRaiseAssertions(bool on);
+    static bool RaiseAssertions();
+
     // Handlers see every message (the threaded log callback). Returns an id for RemoveHandler.
     static int AddHandler(Handler handler);
     static void RemoveHandler(int id);

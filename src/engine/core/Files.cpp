@@ -69,7 +69,9 @@ bool IsSafeRelativePath(std::string_view name) {
     if (name.empty() || name.front() == '/') return false;
     if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos)
         return false;
-    if (name.size() >= 2 && name[1] == ':') return false;
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+        return false;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find('/', start);

@@ -20,7 +20,8 @@ void SetAtomicWriteBeforeRenameHook(std::function<void(const std::filesystem::pa
 
 // A name that came from outside (a list, a package, a text) and is about to become a path below a
 // root: relative, "/"-separated, not empty, without a "." or ".." segment, an empty segment, a
-// drive, a backslash or a NUL. Anything else could leave the root.
+// drive letter ("C:"), a backslash or a NUL. Anything else could leave the root, or give one file
+// two names.
 bool IsSafeRelativePath(std::string_view name);
 
 // Whole file as bytes, or nullopt when it cannot be read.

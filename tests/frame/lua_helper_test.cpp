@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Value.h"
 #include "engine/lua/LuaState.h"
+#include "engine/ui/PointerEventData.h"
 #include "frame/lua/LuaHelper.h"
 #include "support/LuaLogCapture.h"
 
@@ -66,6 +67,29 @@ TEST(LuaHelperTest, LuaSeesTheHelpers) {
     EXPECT_TRUE(lua.Eval<bool>("local f = function() end return LuaHelper.VoidDelegate(f) == f"));
     EXPECT_THROW(lua.DoString("LuaHelper.BoolDelegate(3)"), Engine::LuaError);
     EXPECT_TRUE(lua.Eval<bool>("return LuaEngine.Instance == nil"));
+}
+
+}  // namespace
+
+void KivLuaBindings_engine_ui(Engine::LuaState& lua);
+
+namespace {
+
+TEST(LuaHelperTest, PointerDataReachLuaAsACopy) {
+    Engine::Runtime runtime;
+    Engine::LuaState lua;
+    KivLuaBindings_frame_lua(lua);
+    Engine::PointerEventData data;
+    data.position = {12, 34};
+    data.pointerId = 3;
+    lua.DoString("function f(e) seen = e end");
+    LuaHelper::DragDelegate(lua.GetFunction("f"))(&data);
+    EXPECT_TRUE(lua.Eval<bool>("return seen == nil"));  // no UI bindings in this state yet
+
+    KivLuaBindings_engine_ui(lua);
+    LuaHelper::DragDelegate(lua.GetFunction("f"))(&data);
+    data.position = {0, 0};
+    EXPECT_TRUE(lua.Eval<bool>("return seen.position.x == 12 and seen.pointerId == 3"));
 }
 
 }  // namespace

@@ -66,6 +66,36 @@ std::shared_ptr<Component> GameObject::GetComponent(std::string_view typeName) c
     return nullptr;
 }
 
+std::vector<std::shared_ptr<Component>> GameObject::GetComponents(std::string_view typeName) const {
+    auto& reg = TypeRegistry::Get();
+    std::vector<std::shared_ptr<Component>> out;
+    for (const auto& c : _components) {
+        if (!c->IsDestroyed() && reg.InfoOf(typeid(*c)).IsA(typeName)) out.push_back(c);
+    }
+    return out;
+}
+
+std::shared_ptr<Component> GameObject::GetComponentInChildren(std::string_view typeName,
+                                                              bool includeInactive) const {
+    if (!includeInactive && !_activeInHierarchy) return nullptr;
+    if (auto c = GetComponent(typeName)) return c;
+    for (Transform* child : _transform->_children) {
+        if (auto c = child->gameObject()->GetComponentInChildren(typeName, includeInactive))
+            return c;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Component> GameObject::GetComponentInParent(std::string_view typeName,
+                                                            bool includeInactive) const {
+    for (Transform* t = _transform; t; t = t->_parent) {
+        GameObject* go = t->gameObject();
+        if (!includeInactive && !go->_activeInHierarchy) continue;
+        if (auto c = go->GetComponent(typeName)) return c;
+    }
+    return nullptr;
+}
+
 Component* GameObject::FindComponent(Matcher match) const {
     for (const auto& c : _components) {
         if (!c->IsDestroyed() && match(c.get())) return c.get();

@@ -48,6 +48,11 @@ public:
     std::vector<std::shared_ptr<T>> GetComponents() const;
     // By registered type name (full or short, base types included), or null.
     std::shared_ptr<Component> GetComponent(std::string_view typeName) const;
+    std::vector<std::shared_ptr<Component>> GetComponents(std::string_view typeName) const;
+    std::shared_ptr<Component> GetComponentInChildren(std::string_view typeName,
+                                                      bool includeInactive = false) const;
+    std::shared_ptr<Component> GetComponentInParent(std::string_view typeName,
+                                                    bool includeInactive = false) const;
     // This object first, then its descendants depth first; inactive ones only when asked.
     template <class T>
     std::shared_ptr<T> GetComponentInChildren(bool includeInactive = false) const;

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "engine/lua/LuaClass.h"
+#include "engine/ui/PointerEventData.h"
 #include "frame/lua/JsonToLua.h"
 #include "frame/lua/LuaEngine.h"
 #include "frame/lua/LuaHelper.h"
@@ -49,6 +50,15 @@ KIV_LUA_BINDINGS(frame_lua) {
             return 1;
         });
     }
+
+    // Pointer data reach Lua as a copy; nil in a state without the UI bindings.
+    Kiv::LuaHelper::SetEventDataPusher([](lua_State* L, Engine::PointerEventData* data) {
+        try {
+            Engine::LuaStack<Engine::PointerEventData>::Push(L, *data);
+        } catch (const std::runtime_error&) {
+            lua_pushnil(L);
+        }
+    });
 
     Engine::LuaClass<Kiv::LuaEngine>(lua, "Kiv.LuaEngine")
         .StaticProperty("Instance",

@@ -1,6 +1,7 @@
 // The Lua face of the resources folder: the resource manager and the object pool.
 #include <lua.hpp>
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/assets/AssetType.h"
@@ -128,6 +129,65 @@ KIV_LUA_BINDINGS(resources) {
                 [](ResourceManager& rm, GoPtr go) { rm.DeSpawnGameObject(go); })
         .Method("DeSpawnGameObject",
                 [](ResourceManager& rm, GoPtr go, float delay) { rm.DeSpawnGameObject(go, delay); })
+        // preload sets
+        .RawMethod("AddPreloadAsset",
+                   [](lua_State* L) {
+                       std::string path = Engine::LuaStack<std::string>::Get(L, 2);
+                       int count = lua_isnoneornil(L, 4) ? 1 : Engine::LuaStack<int>::Get(L, 4);
+                       Self(L).AddPreloadAsset(path, TypeArg(L, 3), count);
+                       return 0;
+                   })
+        .Method("PreloadOne", &ResourceManager::PreloadOne)
+        .Method("PreloadOneAsync",
+                [](ResourceManager& rm) { rm.StartCoroutine(rm.PreloadOneAsync()); })
+        .Method("PreloadAsync", [](ResourceManager& rm) { rm.StartCoroutine(rm.PreloadAsync()); })
+        .Method("ClearPreload", &ResourceManager::ClearPreload)
+        .Method("GetTotalPreloadAssetCnt", &ResourceManager::GetTotalPreloadAssetCnt)
+        .Method("GetLoadPreloadAssetCnt", &ResourceManager::GetLoadPreloadAssetCnt)
+        .RawMethod("AddBattlePreloadAsset",
+                   [](lua_State* L) {
+                       std::string path = Engine::LuaStack<std::string>::Get(L, 2);
+                       Self(L).AddBattlePreloadAsset(path, TypeArg(L, 3));
+                       return 0;
+                   })
+        .Method("StartBattlePreload", &ResourceManager::StartBattlePreload)
+        .Method("PreloadBattleAsync",
+                [](ResourceManager& rm) { rm.StartCoroutine(rm.PreloadBattleAsync()); })
+        .Method("ClearBattlePreload", &ResourceManager::ClearBattlePreload)
+        .Method("GetTotalBattlePreloadAssetCount",
+                &ResourceManager::GetTotalBattlePreloadAssetCount)
+        .Method("GetLoadBattlePreloadAssetCount", &ResourceManager::GetLoadBattlePreloadAssetCount)
+        .Method("AddPermanentPreloadAsset", &ResourceManager::AddPermanentPreloadAsset)
+        // bulk unloads, scene bundles, shaders
+        .Method("UnloadAllAssets", &ResourceManager::UnloadAllAssets)
+        .Method("Reset", &ResourceManager::Reset)
+        .Method("DeepUnload", &ResourceManager::DeepUnload)
+        // Bundle records stay inside the client: Lua names them.
+        .Method("TryReleaseBundleFromCache",
+                [](ResourceManager& rm, const std::string& name) {
+                    auto it = rm.loadedAssetBundles().find(name);
+                    return it != rm.loadedAssetBundles().end() &&
+                           rm.TryReleaseBundleFromCache(it->second);
+                })
+        .Method("ReleaseCacheBundlesByCircleDetect",
+                [](ResourceManager& rm, const std::vector<std::string>& keep) {
+                    std::vector<std::shared_ptr<Kiv::BundleWrap>> records;
+                    for (const auto& name : keep) {
+                        auto it = rm.loadedAssetBundles().find(name);
+                        if (it != rm.loadedAssetBundles().end()) records.push_back(it->second);
+                    }
+                    rm.ReleaseCacheBundlesByCircleDetect(records);
+                })
+        .Method("LoadSceneAsset", &ResourceManager::LoadSceneAsset)
+        .Method("LoadSceneAssetAsync",
+                [](ResourceManager& rm, const std::string& path) {
+                    rm.StartCoroutine(rm.LoadSceneAssetAsync(path));
+                })
+        .Method("UnloadSceneAsset", &ResourceManager::UnloadSceneAsset)
+        .Method("PreLoadAllShaders",
+                [](ResourceManager& rm, std::optional<std::string> bundle, bool warmup) {
+                    rm.PreLoadAllShaders(bundle.value_or(""), warmup);
+                })
         .Constant("DEFAULT_CACHE_OBJECT", ResourceManager::DEFAULT_CACHE_OBJECT);
 
     LuaClass<PrefabPoolManager>(lua, "Kiv.PrefabPoolManager")

@@ -5,7 +5,10 @@
 #include <unordered_set>
 
 #include "engine/app/Application.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/core/Files.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/web/WebRequest.h"
 #include "resources/AssetList.h"
@@ -158,6 +161,11 @@ void ResourceManager::Awake() {
         };
     auto& streaming = settings().streamingAssetsPath;
     kStreamingAssetsPath = streaming ? streaming() : Engine::Application::streamingAssetsPath();
+    // Scenes of open scene bundles load by name once their bundle is open.
+    _sceneProvider = Engine::SceneManager::AddSceneProvider([](std::string_view name) {
+        return std::dynamic_pointer_cast<Engine::SceneAsset>(
+            Engine::AssetBundle::FindInLoadedBundles(name, Engine::AssetTypes::SceneAsset()));
+    });
     // The pool is made before the manager (ioo.prefabPoolManager).
     if (!_poolMgr) {
         if (auto* pool = PrefabPoolManager::Instance())
@@ -166,6 +174,7 @@ void ResourceManager::Awake() {
 }
 
 void ResourceManager::Start() {
+    _lowMemoryListener = Engine::Runtime::Current().AddLowMemoryListener([this] { OnLowMemory(); });
     StartCoroutine(CheckUnusedLoop());
 }
 
@@ -177,6 +186,10 @@ Engine::Routine ResourceManager::CheckUnusedLoop() {
 }
 
 void ResourceManager::OnDestroy() {
+    if (_lowMemoryListener) Engine::Runtime::Current().RemoveLowMemoryListener(_lowMemoryListener);
+    _lowMemoryListener = 0;
+    if (_sceneProvider) Engine::SceneManager::RemoveSceneProvider(_sceneProvider);
+    _sceneProvider = 0;
     for (auto& [key, slot] : _loadedAssets) slot.entry->Unload();
     auto bundles = _loadedAssetBundles;
     for (auto& [name, record] : bundles) record->ReleaseForce(true);
@@ -187,12 +200,16 @@ void ResourceManager::OnDestroy() {
     _loadedAssetOrder.clear();
     _needPreloadAssets.clear();
     _preloadAsset.clear();
+    _battlePreloadAssets.clear();
+    _battleLoadedAssets.clear();
+    _permanentPreloadAssets.clear();
     _asyncBundleLoadLock.clear();
     _asyncAssetLoadLock.clear();
     _searchPaths.clear();
     _manifest.reset();
     shaderCache().clear();
     shaderVariants.clear();
+    Engine::Resources::UnloadUnusedAssets();
     if (g_instance == this) g_instance = nullptr;
 }
 

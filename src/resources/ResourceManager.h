@@ -180,6 +180,51 @@ public:
     // text trimmed and translated.
     static void TranslateTexts(Engine::GameObject& root);
 
+    // ---- preload sets (ResourceManagerPreload.cpp) -----------------------------------------
+    // The scene set: lower-case path to (type, instance count); counts add up for templates.
+    void AddPreloadAsset(const std::string& path, const Engine::AssetType& type, int count = 1);
+    void PreloadOne();
+    Engine::Routine PreloadOneAsync();
+    // Waits for the battle set, then loads the whole scene set, 10 starts per frame; the
+    // entries stay in the set until ClearPreload.
+    Engine::Routine PreloadAsync();
+    void ClearPreload();
+    int GetTotalPreloadAssetCnt() const { return int(_needPreloadAssets.size()); }
+    int GetLoadPreloadAssetCnt() const { return _preloadAssetCount; }
+    // The battle set: the first type given for a path wins.
+    void AddBattlePreloadAsset(const std::string& path, const Engine::AssetType& type);
+    void StartBattlePreload();
+    Engine::Routine PreloadBattleAsync();
+    void ClearBattlePreload();
+    int GetTotalBattlePreloadAssetCount() const { return int(_battlePreloadAssets.size()); }
+    int GetLoadBattlePreloadAssetCount() const { return _battlePreloadAssetCount; }
+    // True once every entry of the battle set has finished loading (an empty set included).
+    bool IsBattlePreloadDone() const;
+    void AddPermanentPreloadAsset(const std::string& path);
+    // Spawns and gives back `count` instances, leaving the template cached and warm.
+    void PreSpawnGameObject(const std::string& path, const std::shared_ptr<Engine::Object>& templ,
+                            int count);
+    static constexpr int kPreloadStartsPerFrame = 10;
+    static constexpr int kBattlePreloadStartsPerFrame = 20;
+
+    // ---- bulk unloads, scene bundles (ResourceManagerUnload.cpp) ----------------------------
+    void UnLoadAllAssetExcPreLoad();
+    void UnLoadAllBundleExcPreLoad();
+    void UnloadAllAssets();
+    void DeepUnload(bool isCleanLoadedAsset);
+    void Reset();
+    bool TryReleaseBundleFromCache(const std::shared_ptr<BundleWrap>& record);
+    void ReleaseCacheBundlesByCircleDetect(const std::vector<std::shared_ptr<BundleWrap>>& keep);
+    // Bundles that no bulk unload may release: those of every protected path and of the scene
+    // being loaded, with all their dependencies.
+    std::set<std::string> GetPreloadDepend() const;
+    void LoadSceneAsset(const std::string& path);
+    Engine::Routine LoadSceneAssetAsync(std::string path);
+    void UnloadSceneAsset(const std::string& path);
+    // The engine's low-memory notification: at most once a minute of game time.
+    void OnLowMemory();
+    static constexpr float kLowMemoryInterval = 60;
+
     // ---- tables (the preload sets and the bulk unloads work on them too) --------------------
     const std::unordered_map<std::string, std::string>& asset2Bundle() const {
         return _asset2Bundle;
@@ -198,6 +243,13 @@ public:
         return _needPreloadAssets;
     }
     std::map<std::string, std::shared_ptr<Engine::Object>>& preloadAsset() { return _preloadAsset; }
+    const std::map<std::string, const Engine::AssetType*>& battlePreloadAssets() const {
+        return _battlePreloadAssets;
+    }
+    const std::vector<std::shared_ptr<Engine::Object>>& battleLoadedAssets() const {
+        return _battleLoadedAssets;
+    }
+    const std::set<std::string>& permanentPreloadAssets() const { return _permanentPreloadAssets; }
     const std::vector<std::string>& searchPaths() const { return _searchPaths; }
     const std::shared_ptr<Engine::AssetBundleManifest>& manifest() const { return _manifest; }
     PrefabPoolManager* poolManager() const { return _poolMgr.get(); }
@@ -242,6 +294,14 @@ private:
     std::list<std::string> _loadedAssetOrder;
     std::map<std::string, std::pair<const Engine::AssetType*, int>> _needPreloadAssets;
     std::map<std::string, std::shared_ptr<Engine::Object>> _preloadAsset;
+    int _preloadAssetCount = 0;
+    std::map<std::string, const Engine::AssetType*> _battlePreloadAssets;
+    std::vector<std::shared_ptr<Engine::Object>> _battleLoadedAssets;
+    int _battlePreloadAssetCount = 0;
+    std::set<std::string> _permanentPreloadAssets;
+    double _lowMemoryTime = 0;
+    int _lowMemoryListener = 0;
+    int _sceneProvider = 0;
     int _curAsyncLoadAssetNum = 0;
     int _maxAsyncLoadAssetNum = 150;
     std::map<std::string, int> _asyncBundleLoadLock;

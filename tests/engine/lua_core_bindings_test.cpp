@@ -17,6 +17,7 @@
 
 void KivLuaBindings_engine_core(Engine::LuaState& lua);
 void KivLuaBindings_engine_ui(Engine::LuaState& lua);
+void KivLuaBindings_engine_render(Engine::LuaState& lua);
 
 namespace {
 
@@ -30,6 +31,7 @@ struct LuaCoreBindingsTest : ::testing::Test {
     void SetUp() override {
         Screen::SetResolution(1280, 720);
         KivLuaBindings_engine_core(lua);
+        KivLuaBindings_engine_render(lua);
         KivLuaBindings_engine_ui(lua);
     }
     void Run(const std::string& code) {
@@ -233,6 +235,33 @@ TEST_F(LuaUiBindingsTest, TogglesSlidersAndRects) {
         group.alpha = 0.5
         assert(group.alpha == 0.5 and group.interactable)
         assert(EventSystem.current ~= nil and not EventSystem.current:IsPointerOverGameObject())
+    )");
+}
+
+TEST_F(LuaUiBindingsTest, CameraAndScreenConversions) {
+    Run(R"(
+        local cam = GameObject("Main"):AddComponent(Camera)
+        cam.gameObject.tag = "MainCamera"
+        assert(Camera.main == cam and cam.fieldOfView == 60)
+        local s = cam:WorldToScreenPoint(Vector3(0, 0, 10))
+        assert(math.abs(s.x - 640) < 1e-3 and math.abs(s.y - 360) < 1e-3 and s.z == 10)
+        local w = cam:ScreenToWorldPoint(Vector3(640, 360, 4))
+        assert((w - Vector3(0, 0, 4)).magnitude < 1e-4)
+        local ray = cam:ScreenPointToRay(Vector2(640, 360))
+        assert((ray.direction - Vector3(0, 0, 1)).magnitude < 1e-5)
+
+        local rt = GameObject.Find("Btn").transform          -- 200x100 at the screen centre
+        local ok, p = RectTransformUtility.ScreenPointToLocalPointInRectangle(rt, Vector2(700, 380), nil)
+        assert(ok and math.abs(p.x - 60) < 1e-3 and math.abs(p.y - 20) < 1e-3)
+        assert(RectTransformUtility.RectangleContainsScreenPoint(rt, Vector2(650, 370), nil))
+        assert(not RectTransformUtility.RectangleContainsScreenPoint(rt, Vector2(900, 370), nil))
+        local canvas = GameObject.Find("Canvas"):GetComponent(Canvas)
+        assert(canvas.eventCamera == nil)
+        canvas.renderMode = RenderMode.ScreenSpaceCamera
+        canvas.worldCamera = cam
+        assert(canvas.eventCamera == cam)
+        ok, p = RectTransformUtility.ScreenPointToLocalPointInRectangle(rt, Vector2(700, 380), cam)
+        assert(ok and math.abs(p.x - 60) < 0.05 and math.abs(p.y - 20) < 0.05)
     )");
 }
 

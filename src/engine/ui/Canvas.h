@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+class Camera;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
@@ -34,7 +35,16 @@ public:
     float referencePixelsPerUnit() const { return _referencePixelsPerUnit; }
     void set_referencePixelsPerUnit(float v) { _referencePixelsPerUnit = v; }
     float planeDistance() const { return _planeDistance; }
-    void set_planeDistance(float v) { _planeDistance = v; }
+    void set_planeDistance(float v) {
+        _planeDistance = v;
+        UpdateRootRect();
+    }
+    // The camera a ScreenSpaceCamera canvas is shown by (and a world-space canvas is seen
+    // through); a camera-space canvas without one is laid out and hit as an overlay.
+    Camera* worldCamera() const;
+    void set_worldCamera(Camera* camera);
+    // The camera pointer positions on this canvas go through: null for an overlay.
+    Camera* eventCamera() const;
 
     bool isRootCanvas() const;
     // The outermost enabled canvas above (this one when it is the root).
@@ -58,6 +68,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // A camera-space canvas follows its camera.
+    void LateUpdate() override;
 
 private:
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
@@ -66,6 +78,7 @@ private:
     float _scaleFactor = 1;
     float _referencePixelsPerUnit = 100;
     float _planeDistance = 100;
+    WeakRef<Camera> _worldCamera;
 };
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace Engine {
 
@@ -35,8 +36,9 @@ Canvas* Graphic::canvas() const {
 }
 
 bool Graphic::ContainsScreenPoint(const RectTransform& rt, const Vector2& p) {
-    Vector3 local = rt.InverseTransformPoint({p.x, p.y, 0});
-    return rt.rect().Contains({local.x, local.y});
+    Canvas* c = Canvas::Nearest(rt.gameObject());
+    return RectTransformUtility::RectangleContainsScreenPoint(rt, p,
+                                                              c ? c->eventCamera() : nullptr);
 }
 
 bool Mask::Contains(const Vector2& p) const {

@@ -34,7 +34,7 @@ public:
     virtual float preferredHeight() const { return 0; }
 
     static const std::vector<Graphic*>& activeGraphics();
-    // The point in the rect's local space.
+    // Whether the screen point falls in the rect, seen through the camera of the rect's canvas.
     static bool ContainsScreenPoint(const RectTransform& rt, const Vector2& screenPoint);
 
 protected:

@@ -17,7 +17,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -129,6 +131,34 @@ KIV_LUA_BINDINGS(engine_ui) {
             return RectTransform::CreateGameObject(name, parent).get();
         });
 
+    // The out-parameter forms answer two values: whether it worked, and the point.
+    LuaClass<RectTransformUtility>(lua, "Engine.RectTransformUtility")
+        .StaticMethod("ScreenPointToLocalPointInRectangle",
+                      [](const RectTransform& rt, const Vector2& p, Camera* cam) {
+                          Vector2 local;
+                          bool ok = RectTransformUtility::ScreenPointToLocalPointInRectangle(
+                              rt, p, cam, local);
+                          return std::tuple<bool, Vector2>(ok, local);
+                      })
+        .StaticMethod("ScreenPointToWorldPointInRectangle",
+                      [](const RectTransform& rt, const Vector2& p, Camera* cam) {
+                          Vector3 world;
+                          bool ok = RectTransformUtility::ScreenPointToWorldPointInRectangle(
+                              rt, p, cam, world);
+                          return std::tuple<bool, Vector3>(ok, world);
+                      })
+        .StaticMethod("RectangleContainsScreenPoint",
+                      [](const RectTransform& rt, const Vector2& p, Camera* cam) {
+                          return RectTransformUtility::RectangleContainsScreenPoint(rt, p, cam);
+                      })
+        .StaticMethod("WorldToScreenPoint",
+                      [](Camera* cam, const Vector3& p) {
+                          return RectTransformUtility::WorldToScreenPoint(cam, p);
+                      })
+        .StaticMethod("ScreenPointToRay", [](Camera* cam, const Vector2& p) {
+            return RectTransformUtility::ScreenPointToRay(cam, p);
+        });
+
     LuaEnum<RenderMode>(lua, "Engine.RenderMode",
                         {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                          {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
@@ -142,6 +172,8 @@ KIV_LUA_BINDINGS(engine_ui) {
         .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit,
                   &Canvas::set_referencePixelsPerUnit)
         .Property("planeDistance", &Canvas::planeDistance, &Canvas::set_planeDistance)
+        .Property("worldCamera", &Canvas::worldCamera, &Canvas::set_worldCamera)
+        .Property("eventCamera", &Canvas::eventCamera)
         .Property("isRootCanvas", &Canvas::isRootCanvas)
         .Property("rootCanvas", &Canvas::rootCanvas)
         .StaticMethod("ForceUpdateCanvases", &Canvas::ForceUpdateCanvases);

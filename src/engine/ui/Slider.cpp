@@ -5,7 +5,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace Engine {
 
@@ -39,7 +41,11 @@ void Slider::set_normalizedValue(float v) {
 void Slider::UpdateDrag(const PointerEventData& e) {
     auto* rt = RectTransform::Of(gameObject());
     if (!rt) return;
-    Vector3 local = rt->InverseTransformPoint({e.position.x, e.position.y, 0});
+    Canvas* canvas = Canvas::Nearest(gameObject());
+    Vector2 local;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            *rt, e.position, canvas ? canvas->eventCamera() : nullptr, local))
+        return;
     Rect r = rt->rect();
     bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
     float extent = horizontal ? r.width : r.height;

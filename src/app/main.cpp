@@ -10,19 +10,26 @@
 
 #include "KivLuaBindingsAll.h"
 #include "engine/app/Application.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
 #include "engine/lua/LuaClient.h"
 #include "frame/lua/LuaEngine.h"
 #include "frame/GameManager.h"
 #include "frame/RuntimeInitialize.h"
+#include "frame/fsm/IState.h"
+#include "frame/fsm/Machine.h"
+#include "frame/ioo.h"
 #include "frame/startup/MachineGame.h"
 #include "frame/startup/RemoteConfig.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceManager.h"
 #include "util/Debugger.h"
 #include "util/EngineDebugger.h"
+#include "util/Settings.h"
 
 namespace {
 
@@ -52,6 +59,30 @@ void StartFromBundles(Engine::Runtime& runtime, double dt) {
     }
 }
 
+// The package's built-in scenes ("Scenes/<name>" in its resources), for the scene loads by name.
+void ServeBuiltInScenes() {
+    Engine::SceneManager::AddSceneProvider(
+        [](std::string_view name) -> std::shared_ptr<Engine::SceneAsset> {
+            return Engine::Resources::Load<Engine::SceneAsset>("Scenes/" + std::string(name));
+        });
+}
+
+// One line per start-up state entered, with the frame it was entered in.
+class StartupTrace {
+public:
+    void AfterFrame(long frame) {
+        auto machine = Kiv::ioo::gameControler();
+        if (!machine) return;
+        const auto& state = machine->CurState();
+        if (!state || state == _last) return;
+        _last = state;
+        Kiv::Debugger::Log("kivclient: frame {0}: {1}", frame, Creator::FSM::ShortTypeName(*state));
+    }
+
+private:
+    std::shared_ptr<Creator::FSM::IState> _last;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +105,10 @@ int main(int argc, char** argv) {
 
     // The folders first: the file sink writes "log_info.txt" into the data store below them.
     if (!packageDir.empty() || !dataDir.empty()) {
+        // Absolute: the built-in files are also read as addresses, which a relative path is not.
+        std::error_code ec;
+        if (!packageDir.empty()) packageDir = std::filesystem::absolute(packageDir, ec).string();
+        if (!dataDir.empty()) dataDir = std::filesystem::absolute(dataDir, ec).string();
         Engine::Application::Roots roots;
         roots.streamingAssets = packageDir;
         roots.data = packageDir;
@@ -83,6 +118,9 @@ int main(int argc, char** argv) {
     }
     // The console sink and the file sink before anything runs.
     Kiv::RuntimeInitialize::BeforeSceneLoad();
+    // The package's settings (keys of the game connection, the list signature's public key),
+    // overridable by a "Setting.txt" in the data folder.
+    Kiv::Settings::Load(packageDir, Engine::Application::persistentDataPath());
     Engine::LuaClient::SetBinder(
         KivBindAllLua);  // every Lua state the client makes gets every binding
     // The program's engine; at the end it destroys every object (closing the Lua state).
@@ -90,7 +128,12 @@ int main(int argc, char** argv) {
     const double dt = fps > 0 ? 1.0 / fps : 1.0 / 30;
     if (!packageDir.empty()) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(packageDir + "/asset_bundle/asset_bundle", ec))
+        const std::string resources = packageDir + "/" + Engine::Resources::kResourcesFileName;
+        if (std::filesystem::is_regular_file(resources, ec) && Engine::Resources::Mount(resources))
+            ServeBuiltInScenes();
+        // With --startup the start-up states bring up the bundles and the Lua host.
+        if (!startup &&
+            std::filesystem::is_regular_file(packageDir + "/asset_bundle/asset_bundle", ec))
             StartFromBundles(runtime, dt);
     }
     if (startup) {
@@ -105,18 +148,25 @@ int main(int argc, char** argv) {
             }
         }
         Kiv::GameManager::SetMachineFactory([] { return std::make_shared<Kiv::MachineGame>(); });
+        // The start-up sets up the login scene it finds loaded.
+        if (Engine::SceneManager::CanLoad("login")) Engine::SceneManager::LoadScene("login");
     }
     // The kept camera and GameManager objects; GameManager ticks the machine once per frame.
     Kiv::RuntimeInitialize::EnterGame();
     long frame = 0;
     double t = 0;
+    StartupTrace trace;
+    if (startup) trace.AfterFrame(0);  // the entry state, entered with GameManager
     while ((frames < 0 || frame < frames) && (seconds < 0 || t < seconds)) {
         if (frames < 0 && seconds < 0) break;  // nothing runs yet without a stop condition
         ++frame;
         t += dt;
         runtime.Step(dt);
+        if (startup) trace.AfterFrame(frame);
+        if (Engine::Application::isQuitRequested()) break;
         if (fps > 0) std::this_thread::sleep_for(std::chrono::duration<double>(dt));
     }
-    Kiv::Debugger::Log("kivclient: {0} frames", frame);
+    Kiv::Debugger::Log("kivclient: {0} frames{1}", frame,
+                       Engine::Application::isQuitRequested() ? ", quit requested" : "");
     return 0;
 }

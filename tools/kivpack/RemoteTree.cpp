@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/Files.h"
@@ -60,6 +61,19 @@ std::pair<std::string, std::string> NewSigningKey() {
     auto pair = std::make_pair(Pem(key, true), Pem(key, false));
     EVP_PKEY_free(key);
     return pair;
+}
+
+void SetListPublicKey(const std::filesystem::path& settingsFile, const std::string& publicKeyPem) {
+    nlohmann::json settings = nlohmann::json::object();
+    if (auto text = Engine::ReadFileBytes(settingsFile)) {
+        settings = nlohmann::json::parse(*text, nullptr, false);
+        if (settings.is_discarded() || !settings.is_object())
+            throw std::runtime_error(settingsFile.string() + " is not a JSON object");
+    }
+    settings["bundle_list_public_key"] = publicKeyPem;
+    std::string error;
+    if (!Engine::WriteFileAtomic(settingsFile, settings.dump(1), &error))
+        throw std::runtime_error(error);
 }
 
 std::string SignList(const std::string& listBytes, const std::string& privateKeyPem) {

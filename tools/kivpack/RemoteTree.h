@@ -22,5 +22,8 @@ RemoteTreeResult WriteRemoteTree(const std::filesystem::path& bundleRoot,
 std::string SignList(const std::string& listBytes, const std::string& privateKeyPem);
 // A new Ed25519 key pair as PEM texts (private, public).
 std::pair<std::string, std::string> NewSigningKey();
+// Sets "bundle_list_public_key" in a settings file (created when missing), keeping its other
+// members. Throws on a file that is not a JSON object or a failed write.
+void SetListPublicKey(const std::filesystem::path& settingsFile, const std::string& publicKeyPem);
 
 }  // namespace KivPack

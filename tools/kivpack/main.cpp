@@ -41,9 +41,12 @@ int main(int argc, char** argv) {
 
     auto* keygen =
         app.add_subcommand("keygen", "make an Ed25519 key pair for signing bundle lists");
-    std::string privateOut, publicOut;
+    std::string privateOut, publicOut, settingsFile;
     keygen->add_option("--private", privateOut, "file for the private key (PEM)")->required();
     keygen->add_option("--public", publicOut, "file for the public key (PEM)")->required();
+    keygen->add_option("--settings", settingsFile,
+                       "also set the public key as \"bundle_list_public_key\" in this settings "
+                       "file (Setting.txt), keeping its other members");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -79,6 +82,10 @@ int main(int argc, char** argv) {
                 throw std::runtime_error(error);
             std::printf("kivpack: signing key written to %s, public key to %s\n",
                         privateOut.c_str(), publicOut.c_str());
+            if (!settingsFile.empty()) {
+                KivPack::SetListPublicKey(settingsFile, pub);
+                std::printf("kivpack: public key set in %s\n", settingsFile.c_str());
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kivpack: %s\n", e.what());

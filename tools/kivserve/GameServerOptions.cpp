@@ -35,13 +35,22 @@ void GenerateKeyFiles(const std::string& folder) {
     auto client = Kiv::RSACryptoService::GenerateKeyPair(1024);
     auto server = Kiv::RSACryptoService::GenerateKeyPair(1024);
     Json serverKeys = {{"server_private_key", server.first}, {"client_public_key", client.second}};
-    Json settings = {{Kiv::NetSession::kClientPrivateKeySetting, client.first},
-                     {Kiv::NetSession::kServerPublicKeySetting, server.second}};
-    std::string error;
     namespace fs = std::filesystem;
+    // The package's other settings stay; a settings file that is not a JSON object is left alone.
+    const fs::path settingsFile = fs::path(folder) / "Setting.txt";
+    Json settings = Json::object();
+    if (auto text = Engine::ReadFileBytes(settingsFile)) {
+        settings = Json::parse(*text, nullptr, false);
+        if (settings.is_discarded() || !settings.is_object())
+            throw std::runtime_error("kivserve: " + settingsFile.string() +
+                                     " is not a JSON object");
+    }
+    settings[Kiv::NetSession::kClientPrivateKeySetting] = client.first;
+    settings[Kiv::NetSession::kServerPublicKeySetting] = server.second;
+    std::string error;
     if (!Engine::WriteFileAtomic(fs::path(folder) / "server_keys.json", serverKeys.dump(1),
                                  &error) ||
-        !Engine::WriteFileAtomic(fs::path(folder) / "Setting.txt", settings.dump(1), &error))
+        !Engine::WriteFileAtomic(settingsFile, settings.dump(1), &error))
         throw std::runtime_error("kivserve: cannot write the keys: " + error);
 }
 

@@ -20,8 +20,9 @@ struct GameServerOptions {
 
 void AddGameServerOptions(CLI::App& app, GameServerOptions& options);
 
-// Writes <folder>/server_keys.json (the server's half) and <folder>/Setting.txt (the client's
-// half, the settings keys the session reads). Throws on a write failure.
+// Writes <folder>/server_keys.json (the server's half) and the client's half (the settings keys
+// the session reads) into <folder>/Setting.txt, keeping the other settings already there. Throws
+// on a write failure or a settings file that is not a JSON object.
 void GenerateKeyFiles(const std::string& folder);
 
 // Starts the game server on 127.0.0.1 when a port was given; throws with a clear message on a

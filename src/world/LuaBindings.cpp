@@ -143,22 +143,6 @@ struct ObjectManagerRef {};
 struct CallbackManagerRef {};
 struct FightTimeRef {};
 
-constexpr const char* kAnimationIDNames[] = {
-    "stand",     "run",       "attack",        "die",           "magic",         "attack1",
-    "attack2",   "magic1",    "magic2",        "baopo",         "idle",          "rbstate1",
-    "rbstate2",  "rbstate3",  "showstand",     "dying",         "beat1",         "beat2",
-    "beat3",     "run1",      "touch",         "stand2",        "magic3",        "magic4",
-    "jump1",     "jump2",     "stand0",        "show",          "magic5",        "magic6",
-    "magic7",    "magic8",    "magic9",        "camera_1",      "camera_2",      "camera_3",
-    "camera_4",  "talk",      "walk",          "charge",        "attack3",       "hit",
-    "jump",      "click_die", "click_screen",  "atkstand",      "show1",         "show2",
-    "show3",     "show4",     "click_screen1", "click_screen2", "show5",         "rbstate4",
-    "alert",     "alert1",    "alert2",        "alert3",        "stand1",        "stand3",
-    "machinery", "fall",      "mvp",           "defeat",        "defeat_stand",  "defeat1",
-    "defeat2",   "defeat3",   "defeat_stand1", "defeat_stand2", "defeat_stand3", "rbstate5",
-    "rbstate6",  "rbstate7",  "is_null"};
-static_assert(std::size(kAnimationIDNames) == static_cast<size_t>(Kiv::AnimationID::is_null) + 1);
-
 ObjectManager& OM() {
     return ObjectManager::Instance();
 }
@@ -168,8 +152,8 @@ void BindWorldObjects(Engine::LuaState& lua) {
     ObjectManager::RegisterTypes();
 
     std::vector<std::pair<std::string, double>> ids;
-    for (size_t i = 0; i < std::size(kAnimationIDNames); ++i)
-        ids.emplace_back(kAnimationIDNames[i], static_cast<double>(i));
+    for (size_t i = 0; i < std::size(Kiv::kAnimationIDNames); ++i)
+        ids.emplace_back(Kiv::kAnimationIDNames[i], static_cast<double>(i));
     Engine::LuaDetail::PushEnumTable(lua, "AnimationID", ids);
 
     Engine::LuaEnum<CallbackCs2LuaType>(lua, "Kiv.B3.Base.CallbackCs2LuaType",

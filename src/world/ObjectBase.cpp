@@ -1,9 +1,12 @@
 #include "world/ObjectBase.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/NavMesh.h"
+#include "engine/physics/NavMeshAgent.h"
 #include "util/Debugger.h"
 #include "world/ObjectManager.h"
 
@@ -62,6 +65,29 @@ void ObjectBase::SetPosition(const Engine::Vector3& position) {
 Engine::Vector3 ObjectBase::GetPosition() const {
     Engine::Transform* t = transform();
     return t ? t->position() : Engine::Vector3{};
+}
+
+void ObjectBase::Goto(Engine::NavMeshAgent* navMeshAgent, const Engine::Vector3& dest,
+                      float range) {
+    if (!navMeshAgent) throw std::invalid_argument("Goto: no navigation agent");
+    if (!_navPath) _navPath = std::make_shared<Engine::NavMeshPath>();
+    navMeshAgent->stoppingDistance = range;
+    navMeshAgent->SetDestination(dest);
+    StartCoroutine(CaculateResult(dest, Engine::WeakRef<Engine::NavMeshAgent>(navMeshAgent)));
+}
+
+Engine::Routine ObjectBase::CaculateResult(Engine::Vector3 dest,
+                                           Engine::WeakRef<Engine::NavMeshAgent> agent) {
+    co_await Engine::NextFrame{};
+    Engine::NavMeshAgent* a = agent.get();
+    if (!a || !a->isActiveAndEnabled()) co_return;
+    if (!Engine::NavMesh::CalculatePath(GetPosition(), dest, Engine::NavMesh::AllAreas, *_navPath))
+        co_return;
+    if (_navPath->status == Engine::NavMeshPathStatus::PathComplete) {
+        a->SetPath(*_navPath);
+    } else {
+        a->SetDestination(dest);
+    }
 }
 
 }  // namespace Kiv::B3::Base

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Value.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -15,7 +16,9 @@
 
 namespace Engine {
 class GameObject;
-}
+class NavMeshAgent;
+class NavMeshPath;
+}  // namespace Engine
 
 namespace Kiv::B3::Base {
 
@@ -54,10 +57,18 @@ public:
     Engine::Vector3 GetPosition() const;
     void SetUseInstancing(bool use) { _useInstancing = use; }
     bool GetUseInstancing() const { return _useInstancing; }
+    // The navigating kinds' move: asks the agent for dest at once, then a frame later gives it
+    // a path computed here when that path is complete (else asks for dest again).
+    void Goto(Engine::NavMeshAgent* navMeshAgent, const Engine::Vector3& dest, float range);
 
 protected:
     int32_t _id = 0;
     bool _useInstancing = false;
+    std::shared_ptr<Engine::NavMeshPath> _navPath;
+
+private:
+    Engine::Routine CaculateResult(Engine::Vector3 dest,
+                                   Engine::WeakRef<Engine::NavMeshAgent> agent);
 };
 
 }  // namespace Kiv::B3::Base

@@ -206,6 +206,43 @@ std::shared_ptr<Object> LoadController(const AssetLoadContext& ctx, std::string 
     }
     controller->defaultState = Get<std::string>(
         j, "defaultState", controller->states.empty() ? "" : controller->states.front().name);
+    auto transitions = j.find("transitions");
+    if (transitions != j.end() && transitions->is_array()) {
+        using Mode = AnimatorController::Condition::Mode;
+        static const std::pair<const char*, Mode> kModes[] = {
+            {"If", Mode::If},     {"IfNot", Mode::IfNot},   {"Greater", Mode::Greater},
+            {"Less", Mode::Less}, {"Equals", Mode::Equals}, {"NotEqual", Mode::NotEqual}};
+        for (const auto& t : *transitions) {
+            if (!t.is_object()) continue;
+            AnimatorController::Transition tr;
+            tr.from = Get<std::string>(t, "from", "");
+            tr.to = Get<std::string>(t, "to", "");
+            tr.duration = Get<float>(t, "duration", 0.f);
+            tr.hasExitTime = Get<bool>(t, "hasExitTime", false);
+            tr.exitTime = Get<float>(t, "exitTime", 1.f);
+            tr.canTransitionToSelf = Get<bool>(t, "canTransitionToSelf", false);
+            auto conds = t.find("conditions");
+            if (conds != t.end() && conds->is_array()) {
+                for (const auto& c : *conds) {
+                    if (!c.is_object()) continue;
+                    AnimatorController::Condition cond;
+                    const std::string mode = Get<std::string>(c, "mode", "If");
+                    bool known = false;
+                    for (const auto& [name, m] : kModes) {
+                        if (mode == name) cond.mode = m, known = true;
+                    }
+                    if (!known) {
+                        if (error) *error = "unknown transition condition mode " + mode;
+                        return nullptr;
+                    }
+                    cond.parameter = Get<std::string>(c, "parameter", "");
+                    cond.threshold = Get<float>(c, "threshold", 0.f);
+                    tr.conditions.push_back(std::move(cond));
+                }
+            }
+            controller->transitions.push_back(std::move(tr));
+        }
+    }
     return controller;
 }
 

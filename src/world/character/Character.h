@@ -1,0 +1,216 @@
+#pragma once
+// The base of every unit and of the building view: finds the named joints of its model, turns
+// a part of it (the model's "head", else the object itself), scales it over time, watches its
+// navigation path, and plays actions whose clip events reach Lua with the callback id of the
+// latest action. A plain Character has no model; each subclass builds its own.
+//
+// Members by family: Character.cpp (the core: life cycle, joints, turning, scaling, path watch),
+// CharacterActions.cpp (actions, speeds and the clip events).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "util/Util.h"
+#include "world/AnimationID.h"
+#include "world/AnimationPlayer.h"
+#include "world/ObjectBase.h"
+
+namespace Engine {
+class GameObject;
+class NavMeshAgent;
+}  // namespace Engine
+
+namespace Kiv::B3::Base {
+
+class Character : public ObjectBase {
+public:
+    static constexpr const char* kDodgeChnSimplifiedPath =
+        "Assets/UI/icon_bundles/battle_number/icon_gedang01.png";
+    static constexpr const char* kDodgeChnTraditionalPath =
+        "Assets/UI/icon_bundles/battle_number/icon_gedang_fanti01.png";
+    static constexpr const char* kDodgeEnglishPath =
+        "Assets/UI/icon_bundles/battle_number/icon_gedang_english01.png";
+    // The path watch's "no distance".
+    static constexpr float _disInf = 10000;
+
+    // The joints, each looked up once under the model root by its bone name.
+    enum class Joint {
+        Fire,
+        Spine,
+        Head,
+        LeftHand,
+        RightHand,
+        Buff,
+        Weapon01,
+        Weapon02,
+        Body01,
+        Body02,
+        Body03,
+        Hit01,
+        Tail,
+        TeXiao01,
+        TeXiao02,
+        TeXiao03,
+        TeXiao04,
+        Hp,
+        Count
+    };
+    static const char* JointName(Joint joint);
+
+    static void RegisterTypes();
+
+    // ---- operations of ObjectBase ---------------------------------------------------------
+    void Init(int32_t id) override;
+    void Reset() override;
+    bool IsCharacter() const override { return true; }
+    void PlayAnimation(AnimationID ani, bool immediate, int32_t animationCallbackId) override;
+    // Clear, then unregister and go back to the pool.
+    void Destroy() override;
+    void OnHitAction(const Engine::Value& o) override;
+    void OnEndAction(const Engine::Value& o) override;
+    void OnGotoEnd(const Engine::Value& o) override;
+    void OnEffectAction(const Engine::Value& o) override;
+    // The action part's world rotation as the third value.
+    std::tuple<Engine::Vector3, Engine::Quaternion, Engine::Quaternion> SyncTransformInfo()
+        const override;
+
+    // ---- operations Character adds (those of the later member families come with them) ---
+    virtual void SetModelParentScale(float x, float y, float z);
+    virtual void SetObjectLayer(int32_t layer) { _layer = layer; }
+    virtual bool IsHero() const { return false; }
+    virtual bool IsSoldier() const { return false; }
+    virtual bool IsBuilding() const { return false; }
+    virtual float GetRunAnimationSpeed() const { return 1; }
+    virtual void SetSpeed(float speed) {}
+    virtual std::shared_ptr<Engine::GameObject> GetModel() const { return nullptr; }
+    virtual void InitAnimationPlayer();
+    virtual void SetAnimationState(bool state);
+    virtual void SetEnableNavMeshAgent(bool isEnable) {}
+    virtual void SetModelActive(bool state);
+    virtual void SetRunAnimationId(AnimationID animationId) { _runAnimationId = animationId; }
+    virtual void SetAnimationSpeed(float speed);
+    virtual float GetAnimationSpeed() const;
+    virtual void Dead();
+    virtual void OnDead() {}
+    virtual void OnRebirth() {}
+    // Starts a timed scale of the model; the kinds that run it advance it each frame.
+    virtual void SetScale(const Engine::Vector3& scale, float time);
+    virtual void SetTargetPosition(const Engine::Vector3& p) {}
+    virtual float GetWidth() const { return 0; }
+    virtual float GetLength() const { return 0; }
+    virtual float GetHeight() const { return 0; }
+    // The joint lookup: once per flag, active objects first, then inactive ones.
+    virtual Engine::Transform* InitGua(Engine::WeakRef<Engine::Transform>& oTrans,
+                                       const std::string& joint, bool& flag);
+    virtual Engine::Transform* FireTransform();
+    virtual void ActionPartRotateTo(const Engine::Quaternion& rot);
+
+    // ---- the rest of the core ---------------------------------------------------------------
+    void Rebirth() { OnRebirth(); }
+    int32_t GetObjectLayer() const { return _layer; }
+    void SetScale(const Engine::Vector3& scale);
+    // A new search root: every joint is looked up again under it.
+    void InitGua(Engine::Transform* trans);
+    Engine::Transform* JointTransform(Joint joint);
+    Engine::Transform* SpinTransform() { return JointTransform(Joint::Spine); }
+    Engine::Transform* HeadTransform() { return JointTransform(Joint::Head); }
+    Engine::Transform* LeftHandTransform() { return JointTransform(Joint::LeftHand); }
+    Engine::Transform* RightHandTransform() { return JointTransform(Joint::RightHand); }
+    Engine::Transform* BuffTransform() { return JointTransform(Joint::Buff); }
+    Engine::Transform* Weapon01Transform() { return JointTransform(Joint::Weapon01); }
+    Engine::Transform* Weapon02Transform() { return JointTransform(Joint::Weapon02); }
+    Engine::Transform* Body01Transform() { return JointTransform(Joint::Body01); }
+    Engine::Transform* Body02Transform() { return JointTransform(Joint::Body02); }
+    Engine::Transform* Body03Transform() { return JointTransform(Joint::Body03); }
+    Engine::Transform* Hit01Transform() { return JointTransform(Joint::Hit01); }
+    Engine::Transform* TailTransform() { return JointTransform(Joint::Tail); }
+    Engine::Transform* TeXiao01Transform() { return JointTransform(Joint::TeXiao01); }
+    Engine::Transform* TeXiao02Transform() { return JointTransform(Joint::TeXiao02); }
+    Engine::Transform* TeXiao03Transform() { return JointTransform(Joint::TeXiao03); }
+    Engine::Transform* TeXiao04Transform() { return JointTransform(Joint::TeXiao04); }
+    Engine::Transform* HpTransform() { return JointTransform(Joint::Hp); }
+    Engine::Transform* ViewTransform() const { return _viewTransform.get(); }
+    Engine::Transform* ActionPart() const { return _actionPart.get(); }
+    Engine::Quaternion ActionPartRot() const;
+    void SetAutoRotateHead(float baseDegree, float endDegree, bool isPositiveDirection,
+                           float increaseDegree);
+    bool IsAutoFinish() const { return _isAutoFinish; }
+    // Whether `middle` lies on the arc from `before` to `after` (whole degrees).
+    static bool IsRotateCross(float before, float after, float middle, bool direct);
+    // Depth first, the root included; with isOnlyActive a match must be active in the hierarchy.
+    static Engine::Transform* FindRecursivity(Engine::Transform* root, const std::string& name,
+                                              bool isOnlyActive);
+
+    // ---- actions (CharacterActions.cpp) ---------------------------------------------------
+    // Sets up the action part for the model and answers its animation player (on its "head"
+    // when it has one), added when missing.
+    std::shared_ptr<AnimationPlayer> CreateAnimationPlayer(Engine::GameObject* go);
+    AnimationPlayer* GetAnimationPlayer() const;
+    void SetOnChangeAnimationCallback(Util::VoidDelegateXArgs func) {
+        _onChangeAnimation = std::move(func);
+    }
+    void SetAutoRunSwitch(bool on) { _autoRunSwitch = on; }
+    void PlayRunAnimation();
+    void SetAttackAnimationSpeed(float speed) { _attackAnimationSpeed = speed; }
+    float GetAttackAnimationSpeed() const { return _attackAnimationSpeed; }
+    bool IsPlaying(AnimationID id, bool inTransition) const;
+    float GetActionLength(int32_t ani) const;
+    void PlayShowAnimation(const std::string& ctrlPath);
+    void RemovePlayShowAnimation();
+    int32_t animationCallbackId() const { return _animationCallbackId; }
+    AnimationID lastAnimationId() const { return _lastAnimationId; }
+    AnimationID runAnimationId() const { return _runAnimationId; }
+
+protected:
+    // Automatic turn, then the floating tips.
+    void Update() override;
+    // What Destroy releases before unregistering.
+    void Clear();
+    // The timed scale's step; the moving kinds call it each frame.
+    void ChackUpdateScale();
+    // Asks the agent for its destination again when the remaining distance grows.
+    void CheckRefindPath(Engine::NavMeshAgent* agent);
+    void SetupActionPart(Engine::GameObject* model);
+
+    Engine::WeakRef<Engine::Transform> _actionPart;
+    std::shared_ptr<AnimationPlayer> _animationPlayer;
+    Engine::WeakRef<Engine::Animator> _showAnimator;
+    Engine::WeakRef<AnimationPlayer> _animationShowPlayer;
+    std::shared_ptr<Engine::RuntimeAnimatorController> _showRunAniCtrl;
+    float _lastDis = _disInf;
+    Engine::WeakRef<Engine::Transform> _viewTransform;
+    std::array<Engine::WeakRef<Engine::Transform>, static_cast<size_t>(Joint::Count)> _joints;
+    std::array<bool, static_cast<size_t>(Joint::Count)> _jointDone{};
+    Engine::Vector3 _scale{0, 0, 0};
+    float _scaleTime = 0;
+    float _scaleNowTime = -1;
+    int32_t _animationCallbackId = 0;
+    int32_t _layer = 0;
+    bool _autoRunSwitch = true;
+    float _attackAnimationSpeed = 1;
+    AnimationID _runAnimationId = AnimationID::run;
+    Util::VoidDelegateXArgs _onChangeAnimation;
+    AnimationID _lastAnimationId = AnimationID::stand;
+    float _curRotDeg = 0;
+    float _baseRotDeg = 0;
+    float _endRotDeg = 0;
+    float _increaseDeg = 0;
+    bool _isPosDir = true;
+    bool _isAutoFinish = true;
+
+private:
+    void AutoRotate();
+    void ArmPlayer(AnimationPlayer& player, bool withEffects);
+    void Report(int32_t callbackId, std::optional<std::vector<int32_t>> parameters);
+};
+
+}  // namespace Kiv::B3::Base

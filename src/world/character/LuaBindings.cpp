@@ -1,0 +1,173 @@
+// The Lua face of characters and their animation players (after the world folder's own, so
+// ObjectBase is bound first).
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaFunction.h"
+#include "world/AnimEventsType.h"
+#include "world/AnimationPlayer.h"
+#include "world/character/Character.h"
+
+namespace {
+
+using Kiv::AnimationID;
+using Kiv::AnimationPlayer;
+using Kiv::AnimEventsType;
+using Kiv::B3::Base::Character;
+using Kiv::B3::Base::ObjectBase;
+
+// A Lua function as an object-array delegate: each element becomes one argument.
+Kiv::Util::VoidDelegateXArgs XArgs(const Engine::LuaFunction& fn) {
+    return [fn](const std::vector<Engine::Value>& a) {
+        switch (a.size()) {
+            case 0:
+                fn.Call<void>();
+                break;
+            case 1:
+                fn.Call<void>(a[0]);
+                break;
+            case 2:
+                fn.Call<void>(a[0], a[1]);
+                break;
+            case 3:
+                fn.Call<void>(a[0], a[1], a[2]);
+                break;
+            default:
+                throw std::invalid_argument("delegate: more than 3 arguments");
+        }
+    };
+}
+
+template <Engine::Transform* (Character::*Joint)()>
+Engine::Transform* GetJoint(Character& c) {
+    return (c.*Joint)();
+}
+
+}  // namespace
+
+KIV_LUA_BINDINGS(world_character) {
+    using Engine::LuaClass;
+    Character::RegisterTypes();
+
+    Engine::LuaEnum<AnimEventsType>(lua, "AnimEventsType",
+                                    {{"OnStartEvent", AnimEventsType::OnStartEvent},
+                                     {"OnActionEndEvent", AnimEventsType::OnActionEndEvent},
+                                     {"OnActionEvent", AnimEventsType::OnActionEvent},
+                                     {"OnSoundEvent", AnimEventsType::OnSoundEvent},
+                                     {"OnEffectEvent1", AnimEventsType::OnEffectEvent1},
+                                     {"OnEffectEvent2", AnimEventsType::OnEffectEvent2},
+                                     {"OnEffectEvent3", AnimEventsType::OnEffectEvent3},
+                                     {"OnEffectEvent4", AnimEventsType::OnEffectEvent4}});
+
+    LuaClass<AnimationPlayer>(lua, "AnimationPlayer")
+        .Method("Init", &AnimationPlayer::Init)
+        .Method("Play", &AnimationPlayer::Play)
+        .Method("YaPlay", &AnimationPlayer::YaPlay)
+        .Method("IsPlaying", &AnimationPlayer::IsPlaying)
+        .Method("IsPlaying", [](AnimationPlayer& p, AnimationID id) { return p.IsPlaying(id); })
+        .Method("HasState", &AnimationPlayer::HasState)
+        .Method("GetActionLength",
+                [](AnimationPlayer& p, int32_t ani) { return p.GetActionLength(ani); })
+        .Method("GetActionLength",
+                [](AnimationPlayer& p, const std::string& name) { return p.GetActionLength(name); })
+        .Method("SetAnimateEnabled", &AnimationPlayer::SetAnimateEnabled)
+        .Method("DisableAnimator", &AnimationPlayer::DisableAnimator)
+        .Method("SetAnimationSpeed", &AnimationPlayer::SetAnimationSpeed)
+        .Method("GetAttackSpeed", &AnimationPlayer::GetAttackSpeed)
+        .Property("Guid", &AnimationPlayer::Guid)
+        // The delegates are written from Lua (a function, or nil to clear); reading one answers
+        // whether it is set.
+        .Property(
+            "HitEvent", [](AnimationPlayer& p) { return static_cast<bool>(p.HitEvent); },
+            [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
+                p.HitEvent = fn ? XArgs(*fn) : nullptr;
+            })
+        .Property(
+            "EndEvent", [](AnimationPlayer& p) { return static_cast<bool>(p.EndEvent); },
+            [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
+                p.EndEvent = fn ? XArgs(*fn) : nullptr;
+            })
+        .Property(
+            "EffectEvent", [](AnimationPlayer& p) { return static_cast<bool>(p.EffectEvent); },
+            [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
+                p.EffectEvent = fn ? XArgs(*fn) : nullptr;
+            })
+        .Property(
+            "actionEvent", [](AnimationPlayer& p) { return static_cast<bool>(p.actionEvent); },
+            [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
+                p.actionEvent = fn ? XArgs(*fn) : nullptr;
+            })
+        .Property(
+            "actionEndEvent",
+            [](AnimationPlayer& p) { return static_cast<bool>(p.actionEndEvent); },
+            [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
+                p.actionEndEvent = fn ? XArgs(*fn) : nullptr;
+            });
+
+    LuaClass<Character>(lua, "Kiv.B3.Base.Character")
+        .Base<ObjectBase>()
+        .Constant("kDodgeChnSimplifiedPath", std::string(Character::kDodgeChnSimplifiedPath))
+        .Constant("kDodgeChnTraditionalPath", std::string(Character::kDodgeChnTraditionalPath))
+        .Constant("kDodgeEnglishPath", std::string(Character::kDodgeEnglishPath))
+        .Method("Dead", &Character::Dead)
+        .Method("Rebirth", &Character::Rebirth)
+        .Method("IsHero", &Character::IsHero)
+        .Method("IsSoldier", &Character::IsSoldier)
+        .Method("IsBuilding", &Character::IsBuilding)
+        .Method("SetModelActive", &Character::SetModelActive)
+        .Method("SetModelParentScale", &Character::SetModelParentScale)
+        .Method("SetScale", [](Character& c, const Engine::Vector3& scale) { c.SetScale(scale); })
+        .Method("SetScale", [](Character& c, const Engine::Vector3& scale,
+                               float time) { c.SetScale(scale, time); })
+        .Method("SetObjectLayer", &Character::SetObjectLayer)
+        .Method("SetSpeed", &Character::SetSpeed)
+        .Method("SetEnableNavMeshAgent", &Character::SetEnableNavMeshAgent)
+        .Method("SetTargetPosition", &Character::SetTargetPosition)
+        .Method("GetWidth", &Character::GetWidth)
+        .Method("GetLength", &Character::GetLength)
+        .Method("GetHeight", &Character::GetHeight)
+        .Property("FireTransform", [](Character& c) { return c.FireTransform(); })
+        .Property("SpinTransform", &GetJoint<&Character::SpinTransform>)
+        .Property("HeadTransform", &GetJoint<&Character::HeadTransform>)
+        .Property("LeftHandTransform", &GetJoint<&Character::LeftHandTransform>)
+        .Property("RightHandTransform", &GetJoint<&Character::RightHandTransform>)
+        .Property("BuffTransform", &GetJoint<&Character::BuffTransform>)
+        .Property("Weapon01Transform", &GetJoint<&Character::Weapon01Transform>)
+        .Property("Weapon02Transform", &GetJoint<&Character::Weapon02Transform>)
+        .Property("Body01Transform", &GetJoint<&Character::Body01Transform>)
+        .Property("Body02Transform", &GetJoint<&Character::Body02Transform>)
+        .Property("Body03Transform", &GetJoint<&Character::Body03Transform>)
+        .Property("Hit01Transform", &GetJoint<&Character::Hit01Transform>)
+        .Property("TailTransform", &GetJoint<&Character::TailTransform>)
+        .Property("TeXiao01Transform", &GetJoint<&Character::TeXiao01Transform>)
+        .Property("TeXiao02Transform", &GetJoint<&Character::TeXiao02Transform>)
+        .Property("TeXiao03Transform", &GetJoint<&Character::TeXiao03Transform>)
+        .Property("TeXiao04Transform", &GetJoint<&Character::TeXiao04Transform>)
+        .Property("HpTransform", &GetJoint<&Character::HpTransform>)
+        .Property("ViewTransform", [](Character& c) { return c.ViewTransform(); })
+        .Property("ActionPart", [](Character& c) { return c.ActionPart(); })
+        .Property("ActionPartRot", [](Character& c) { return c.ActionPartRot(); })
+        .Method("ActionPartRotateTo", &Character::ActionPartRotateTo)
+        .Method("SetAutoRotateHead", &Character::SetAutoRotateHead)
+        .Method("IsAutoFinish", &Character::IsAutoFinish)
+        // Called with the new animation id.
+        .Method("SetOnChangeAnimationCallback",
+                [](Character& c, const std::optional<Engine::LuaFunction>& fn) {
+                    c.SetOnChangeAnimationCallback(fn ? XArgs(*fn) : nullptr);
+                })
+        .Method("SetRunAnimationId", &Character::SetRunAnimationId)
+        .Method("SetAutoRunSwitch", &Character::SetAutoRunSwitch)
+        .Method("SetAnimationSpeed", &Character::SetAnimationSpeed)
+        .Method("GetAnimationSpeed", &Character::GetAnimationSpeed)
+        .Method("SetAttackAnimationSpeed", &Character::SetAttackAnimationSpeed)
+        .Method("IsPlaying", &Character::IsPlaying)
+        .Method("GetActionLength", &Character::GetActionLength)
+        .Method("SetAnimationState", &Character::SetAnimationState)
+        .Method("PlayShowAnimation", &Character::PlayShowAnimation)
+        .Method("RemovePlayShowAnimation", &Character::RemovePlayShowAnimation);
+}

@@ -18,6 +18,7 @@
 void KivLuaBindings_engine_core(Engine::LuaState& lua);
 void KivLuaBindings_engine_ui(Engine::LuaState& lua);
 void KivLuaBindings_engine_render(Engine::LuaState& lua);
+void KivLuaBindings_engine_physics_colliders(Engine::LuaState& lua);
 
 namespace {
 
@@ -32,6 +33,7 @@ struct LuaCoreBindingsTest : ::testing::Test {
         Screen::SetResolution(1280, 720);
         KivLuaBindings_engine_core(lua);
         KivLuaBindings_engine_render(lua);
+        KivLuaBindings_engine_physics_colliders(lua);
         KivLuaBindings_engine_ui(lua);
     }
     void Run(const std::string& code) {
@@ -262,6 +264,32 @@ TEST_F(LuaUiBindingsTest, CameraAndScreenConversions) {
         assert(canvas.eventCamera == cam)
         ok, p = RectTransformUtility.ScreenPointToLocalPointInRectangle(rt, Vector2(700, 380), cam)
         assert(ok and math.abs(p.x - 60) < 0.05 and math.abs(p.y - 20) < 0.05)
+    )");
+}
+
+TEST_F(LuaCoreBindingsTest, RaycastsFromLua) {
+    Run(R"(
+        local cam = GameObject("Cam"):AddComponent(Camera)
+        local target = GameObject("Target")
+        target.transform.position = Vector3(0, 0, 10)
+        local box = target:AddComponent(BoxCollider)
+        box.size = Vector3(2, 2, 2)
+        local ok, hit = Physics.Raycast(cam:ScreenPointToRay(Vector2(640, 360)))
+        assert(ok and hit.collider == box and hit.transform == target.transform)
+        assert(math.abs(hit.distance - (9 - cam.nearClipPlane)) < 1e-4, hit.distance)
+        assert((hit.normal - Vector3(0, 0, -1)).magnitude < 1e-5)
+        ok, hit = Physics.Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), 5)
+        assert(not ok and hit == nil)
+        target.layer = 9
+        assert(not Physics.Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), 100, bit.lshift(1, 8)))
+        assert(Physics.Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), 100, bit.lshift(1, 9)))
+        local s = GameObject("S"):AddComponent(SphereCollider)
+        s.transform.position = Vector3(0, 0, 20)
+        local all = Physics.RaycastAll(Ray(Vector3(0, 0, 0), Vector3(0, 0, 1)), 100, Physics.AllLayers)
+        assert(#all == 2 and all[1].collider == box and all[2].collider == s)
+        kept = all[2]
+        Object.DestroyImmediate(s.gameObject)
+        assert(kept.collider == nil)
     )");
 }
 

@@ -27,6 +27,7 @@
 #include "resources/ABList.h"
 #include "resources/AssetWrap.h"
 #include "resources/BundleWrap.h"
+#include "util/Util.h"
 
 namespace Kiv {
 
@@ -144,9 +145,8 @@ public:
 
     // ---- spawning (ResourceManagerSpawn.cpp) ------------------------------------------------
     using GameObjectCallback = std::function<void(std::shared_ptr<Engine::GameObject>)>;
-    // Util.VoidDelegateXArgs: an object array whose only element is the instance.
-    using ObjectsCallback =
-        std::function<void(const std::vector<std::shared_ptr<Engine::Object>>&)>;
+    // An object array whose only element is the instance.
+    using ObjectsCallback = Util::VoidDelegateXArgs;
 
     std::shared_ptr<Engine::GameObject> SpawnGameObject(const std::string& path,
                                                         bool isCache = DEFAULT_CACHE_OBJECT);

@@ -6,6 +6,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/Value.h"
 #include "resources/GameObjectTracker.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceAssert.h"
@@ -144,7 +145,7 @@ Engine::Coroutine ResourceManager::SpawnGameObjectAsyncLua(const std::string& pa
 Engine::Coroutine ResourceManager::SpawnGameObjectAsyncLua(const std::string& path, bool isCache,
                                                            ObjectsCallback callback) {
     return SpawnGameObjectAsync(path, isCache, [callback](std::shared_ptr<Engine::GameObject> go) {
-        if (callback) callback({std::static_pointer_cast<Engine::Object>(go)});
+        if (callback) callback({Engine::Value(std::static_pointer_cast<Engine::Object>(go))});
     });
 }
 

@@ -131,7 +131,7 @@ TEST_F(SpawnTest, SpawnSendsQualityAndTracksItsTemplate) {
 
 TEST_F(SpawnTest, AsyncSpawnCallsBackInALaterFrame) {
     std::shared_ptr<Engine::GameObject> plain, posed;
-    std::vector<std::shared_ptr<Engine::Object>> lua;
+    std::vector<Engine::Value> lua;
     rm().SpawnGameObjectAsync("Assets/Prefabs/Tree.prefab",
                               [&](std::shared_ptr<Engine::GameObject> g) { plain = g; });
     rm().SpawnGameObjectAsync("Assets/Prefabs/Tree.prefab", Engine::Vector3{0, 7, 0},
@@ -139,13 +139,13 @@ TEST_F(SpawnTest, AsyncSpawnCallsBackInALaterFrame) {
                               [&](std::shared_ptr<Engine::GameObject> g) { posed = g; });
     rm().SpawnGameObjectAsyncLua(
         "Assets/Prefabs/Tree.prefab",
-        [&](const std::vector<std::shared_ptr<Engine::Object>>& a) { lua = a; });
+        [&](const std::vector<Engine::Value>& a) { lua = a; });
     EXPECT_FALSE(plain || posed);
     EXPECT_TRUE(lua.empty());
     for (int i = 0; i < 10 && !(plain && posed && !lua.empty()); ++i) Step();
     ASSERT_TRUE(plain && posed);
     ASSERT_EQ(lua.size(), 1u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<Engine::GameObject>(lua[0]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Engine::GameObject>(lua[0].AsObject()));
     EXPECT_FLOAT_EQ(posed->transform()->position().y, 7);
     EXPECT_EQ(pool->HandedOutCount(), 1u);  // only the one asked for the pool
     EXPECT_EQ(plain->GetComponentInChildren<KivTest::QualityProbe>()->calls, 1);

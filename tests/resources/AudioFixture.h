@@ -14,8 +14,6 @@
 
 namespace KivTest {
 
-struct AudioCamera : Engine::Behaviour {};
-
 inline std::string Bank(const std::string& name, const std::string& events) {
     return R"({"bank":")" + name + R"(","events":[)" + events + "]}";
 }
@@ -24,9 +22,6 @@ class AudioFixture : public ResourceFixture {
 protected:
     void SetUp() override {
         ResourceFixture::SetUp();
-        auto& reg = Engine::TypeRegistry::Get();
-        if (!reg.Find("Engine.Camera"))
-            reg.Register<AudioCamera, Engine::Behaviour>("Engine.Camera");
         Kiv::AudioManager::RegisterTypes();
         Engine::AudioMiddleware::Reset();
         Engine::AudioListener::Reset();

@@ -3,6 +3,7 @@
 #include "AudioFixture.h"
 
 #include "engine/audio/AudioEventListener.h"
+#include "engine/render/Camera.h"
 
 using Kiv::AudioManager;
 using KivTest::AudioFixture;
@@ -355,14 +356,17 @@ TEST_F(AudioManagerTest, ABadBankIsLoggedAndNotRecorded) {
 
 TEST_F(AudioManagerTest, TheListenerGoesOnTheMainCamera) {
     auto other = Engine::GameObject::Create("OtherCamera");
-    other->AddComponent("Engine.Camera");
+    other->AddComponent<Engine::Camera>();
     auto named = Engine::GameObject::Create("MainCamera");  // no camera on it
+    auto off = Engine::GameObject::Create("MainCamera");
+    off->AddComponent<Engine::Camera>()->set_enabled(false);  // not among the cameras
     auto camera = Engine::GameObject::Create("MainCamera");
-    camera->AddComponent("Engine.Camera");
+    camera->AddComponent<Engine::Camera>();
     am();
     EXPECT_TRUE(camera->GetComponent<Engine::AudioEventListener>());
     EXPECT_FALSE(named->GetComponent<Engine::AudioEventListener>());
     EXPECT_FALSE(other->GetComponent<Engine::AudioEventListener>());
+    EXPECT_FALSE(off->GetComponent<Engine::AudioEventListener>());
     // The banks load either way; a second manager adds no second listener.
     EXPECT_EQ(am().loadedBanks().size(), 2u);
     auto again = Engine::GameObject::Create("AudioManager2");

@@ -11,11 +11,11 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMiddleware.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Random.h"
+#include "engine/render/Camera.h"
 #include "resources/ResourceManager.h"
 #include "resources/audio/AudioObject.h"
 #include "resources/audio/SonikVoicePlayer.h"
@@ -129,11 +129,9 @@ void AudioManager::LoadMasterBanks() {
 }
 
 void AudioManager::PlaceListener() {
-    for (Engine::GameObject* go : Engine::Runtime::Current().ActiveObjects()) {
-        if (go->name() != "MainCamera") continue;
-        auto camera =
-            std::dynamic_pointer_cast<Engine::Behaviour>(go->GetComponent("Engine.Camera"));
-        if (!camera || !camera->enabled()) continue;
+    for (Engine::Camera* camera : Engine::Camera::allCameras()) {
+        Engine::GameObject* go = camera->gameObject();
+        if (!go || go->name() != "MainCamera") continue;
         if (!go->GetComponent<Engine::AudioEventListener>())
             go->AddComponent<Engine::AudioEventListener>();
         return;

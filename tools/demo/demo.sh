@@ -86,7 +86,7 @@ cp "$KEYS/Setting.txt" "$PACKAGE/Setting.txt"
     fail_setup "writing the remote tree failed"
 
 echo "== demo: starting kivserve"
-"$KIVSERVE" --http-root "$SERVER" --http-port 0 --game-port 0 \
+"$KIVSERVE" --http-root "$SERVER" --http-port 0 --game-port 0 --log-requests \
     --game-schema "$CONTENT/Assets/Config/net_schema.json" --game-keys "$KEYS/server_keys.json" \
     --game-script "$ROOT/tools/demo/game_script.json" >"$OUT/kivserve.log" 2>&1 &
 SERVE_PID=$!
@@ -147,6 +147,8 @@ has() { grep -q -- "$1" "$LOG"; }
 echo "== demo: account"
 echo "start-up states (frame entered: state):"
 sed -n 's/.*kivclient: frame \([0-9]*\): \(.*\)$/  \1: \2/p' "$LOG"
+echo "requests answered by kivserve (path, range, status, bytes):"
+sed -n 's/^kivserve: GET \(.*\)$/  \1/p' "$OUT/kivserve.log"
 echo "downloaded into the data folder:"
 if [ -d "$DATA/resources" ]; then
     (cd "$DATA/resources" && find . -type f ! -name '*.json' ! -name version ! -name IsAllPackage \

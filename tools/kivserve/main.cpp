@@ -20,10 +20,13 @@ int main(int argc, char** argv) {
     std::string root, prefix = "/";
     int port = 0;
     double seconds = 0;
+    bool logRequests = false;
     app.add_option("--http-root", root, "folder served over HTTP");
     app.add_option("--http-prefix", prefix, "URL prefix of the served folder");
     app.add_option("--http-port", port, "port on 127.0.0.1 (0: any free port)");
     app.add_option("--seconds", seconds, "stop after this many seconds (0: until a signal)");
+    app.add_flag("--log-requests", logRequests,
+                 "print every HTTP request answered (method, path, range, status, bytes) at exit");
     KivServe::GameServerOptions game;
     KivServe::AddGameServerOptions(app, game);
     CLI11_PARSE(app, argc, argv);
@@ -63,5 +66,11 @@ int main(int argc, char** argv) {
     }
     if (gameServer) gameServer->Stop();
     if (!root.empty()) http.Stop();
+    if (logRequests) {
+        for (const auto& r : http.Requests())
+            std::printf("kivserve: %s %s%s%s %d %lld bytes%s\n", r.method.c_str(), r.path.c_str(),
+                        r.range.empty() ? "" : " range ", r.range.c_str(), r.status,
+                        (long long)r.bodyBytesSent, r.cut ? " (cut)" : "");
+    }
     return 0;
 }

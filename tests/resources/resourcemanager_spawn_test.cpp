@@ -137,9 +137,8 @@ TEST_F(SpawnTest, AsyncSpawnCallsBackInALaterFrame) {
     rm().SpawnGameObjectAsync("Assets/Prefabs/Tree.prefab", Engine::Vector3{0, 7, 0},
                               Engine::Quaternion::identity(), true,
                               [&](std::shared_ptr<Engine::GameObject> g) { posed = g; });
-    rm().SpawnGameObjectAsyncLua(
-        "Assets/Prefabs/Tree.prefab",
-        [&](const std::vector<Engine::Value>& a) { lua = a; });
+    rm().SpawnGameObjectAsyncLua("Assets/Prefabs/Tree.prefab",
+                                 [&](const std::vector<Engine::Value>& a) { lua = a; });
     EXPECT_FALSE(plain || posed);
     EXPECT_TRUE(lua.empty());
     for (int i = 0; i < 10 && !(plain && posed && !lua.empty()); ++i) Step();

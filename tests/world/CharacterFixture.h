@@ -124,6 +124,8 @@ protected:
         auto go = Engine::GameObject::Create("Lua");
         host = go->AddComponent<TestHost>();
         host->Init();
+        // The services outlive scene changes, as the client's own do.
+        for (const auto& kept : {poolObject, managerObject, go}) Engine::DontDestroyOnLoad(kept);
     }
     void TearDown() override {
         Kiv::B3::Base::ObjectManager::Instance().Clear();

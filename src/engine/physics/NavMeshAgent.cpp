@@ -101,7 +101,6 @@ void NavMeshAgent::Advance(float dt) {
             _path.ClearCorners();
             _hasPath = false;
         }
-        return;
     }
     if (!_hasPath || isStopped || !(dt > 0)) return;
     const float remaining = remainingDistance();

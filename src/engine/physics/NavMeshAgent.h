@@ -1,7 +1,8 @@
 #pragma once
 // An agent that walks its object over the navigation mesh: a destination asked for is searched
-// at the agent's next update (pathPending until then), then the object moves along the path's
-// corners at `speed` units per second until it is within `stoppingDistance` of the end.
+// at the agent's next update (pathPending until then), and from that update on the object moves
+// along the path's corners at `speed` units per second until it is within `stoppingDistance` of
+// the end.
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"

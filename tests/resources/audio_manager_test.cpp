@@ -4,6 +4,10 @@
 
 #include "engine/audio/AudioEventListener.h"
 #include "engine/render/Camera.h"
+#include "kivpack/ContentPacker.h"
+#include "engine/anim/Animator.h"
+#include "resources/audio/SonikVoicePlayer.h"
+#include "resources/audio/SoundEffectTool.h"
 
 using Kiv::AudioManager;
 using KivTest::AudioFixture;
@@ -373,6 +377,77 @@ TEST_F(AudioManagerTest, TheListenerGoesOnTheMainCamera) {
     again->AddComponent<AudioManager>();
     EXPECT_EQ(camera->GetComponents<Engine::AudioEventListener>().size(), 1u);
     Engine::DestroyImmediate(again);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample package's template and banks serve the manager as they are packed.
+TEST_F(AudioManagerTest, TheSamplePackageCarriesTheTemplateAndBothBanks) {
+    for (const char* lang : {"ChineseTraditional", "English"}) {
+        set = KivPack::ContentPacker(std::filesystem::path(KIV_SOURCE_DIR) / "content").Load();
+        language = lang;
+        std::string folder = AudioManager::BankFolder(lang);
+        EXPECT_EQ(am().loadedBanks().size(), 2u) << lang;
+        EXPECT_EQ(Engine::AudioMiddleware::LoadedBanks(),
+                  (std::vector<std::string>{"Master_" + folder, "Master_" + folder + ".strings"}));
+        am().Play2D("Assets/Prefabs/Music/ui/ty/ui_ty107");
+        EXPECT_TRUE(am().EventItems("event:/ui/ty/ui_ty107")[0].emitter->IsPlaying());
+        auto s = am().Play("Assets/Audio/none.ogg", nullptr, false);  // the template is there
+        EXPECT_TRUE(s);
+        Engine::Runtime::Current().DestroyImmediate(audioObject.get());
+        audioObject.reset();
+        audio.reset();
+        Recreate();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioManagerTest, VoicePlayersObeyTheSoundSwitch) {
+    am();
+    auto go = Engine::GameObject::Create("voice");
+    go->SetActive(false);
+    auto voice = go->AddComponent<Kiv::SonikVoicePlayer>();
+    voice->eventPath = "event:/ui/click";
+    voice->playEvent = Engine::EmitterGameEvent::ObjectEnable;
+    voice->stopEvent = Engine::EmitterGameEvent::ObjectDisable;
+    am().PauseVoice();
+    go->SetActive(true);
+    EXPECT_FALSE(voice->IsPlaying());
+    go->SetActive(false);
+    am().ResumeVoice();
+    go->SetActive(true);
+    EXPECT_TRUE(voice->IsPlaying());
+    go->SetActive(false);
+    EXPECT_FALSE(voice->IsPlaying());
+}
+
+TEST_F(AudioManagerTest, TheEffectToolCreatesItsTemplatesHalfASecondApart) {
+    auto original = Engine::GameObject::Create("fx");
+    original->AddComponent<Engine::Animator>();
+    auto bench = Engine::GameObject::Create("bench")->AddComponent<Kiv::SoundEffectTool>();
+    bench->golist = {original, original, original};
+    bench->aniState = {3, 4, 5};
+    auto copies = [] {
+        std::vector<Engine::GameObject*> out;
+        for (auto* go : Engine::Runtime::Current().AllObjects())
+            if (go->name() == "fx(Clone)") out.push_back(go);
+        return out;
+    };
+    Step(2);  // the first at once
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_EQ(copies()[0]->GetComponent<Engine::Animator>()->GetInteger("state"), 3);
+    Step(24);  // 0.52 s
+    EXPECT_EQ(copies().size(), 2u);
+    Step(25);
+    ASSERT_EQ(copies().size(), 3u);
+    EXPECT_FLOAT_EQ(copies()[2]->transform()->position().z, 2);
+    Step(50);
+    EXPECT_EQ(copies().size(), 3u);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/audio/AudioObject.h"
 #include "resources/audio/SonikVoicePlayer.h"
+#include "resources/audio/SoundEffectTool.h"
 #include "util/Debugger.h"
 #include "util/Format.h"
 #include "util/Util.h"
@@ -68,6 +69,7 @@ void AudioManager::RegisterTypes() {
     Engine::AudioEventListener::RegisterType();
     AudioObject::RegisterType();
     SonikVoicePlayer::RegisterType();
+    SoundEffectTool::RegisterType();
     Engine::TypeRegistry::Get().Register<AudioManager, Engine::Behaviour>("Kiv.AudioManager");
 }
 

@@ -169,15 +169,23 @@ KIV_LUA_BINDINGS(resources) {
                     return it != rm.loadedAssetBundles().end() &&
                            rm.TryReleaseBundleFromCache(it->second);
                 })
-        .Method("ReleaseCacheBundlesByCircleDetect",
-                [](ResourceManager& rm, const std::vector<std::string>& keep) {
-                    std::vector<std::shared_ptr<Kiv::BundleWrap>> records;
-                    for (const auto& name : keep) {
-                        auto it = rm.loadedAssetBundles().find(name);
-                        if (it != rm.loadedAssetBundles().end()) records.push_back(it->second);
-                    }
-                    rm.ReleaseCacheBundlesByCircleDetect(records);
-                })
+        .RawMethod(
+            "ReleaseCacheBundlesByCircleDetect",
+            [](lua_State* L) {
+                // A list is needed (it may be empty); nil is an argument error.
+                if (!lua_istable(L, 2))
+                    throw std::invalid_argument(
+                        "ReleaseCacheBundlesByCircleDetect: a list of bundle names expected");
+                auto keep = Engine::LuaStack<std::vector<std::string>>::Get(L, 2);
+                ResourceManager& rm = Self(L);
+                std::vector<std::shared_ptr<Kiv::BundleWrap>> records;
+                for (const auto& name : keep) {
+                    auto it = rm.loadedAssetBundles().find(name);
+                    if (it != rm.loadedAssetBundles().end()) records.push_back(it->second);
+                }
+                rm.ReleaseCacheBundlesByCircleDetect(records);
+                return 0;
+            })
         .Method("LoadSceneAsset", &ResourceManager::LoadSceneAsset)
         .Method("LoadSceneAssetAsync",
                 [](ResourceManager& rm, const std::string& path) {

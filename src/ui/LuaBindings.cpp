@@ -1,10 +1,129 @@
-// The Lua face of the ui folder: the rich-text component's settings and layout sizes.
+// The Lua face of the ui folder: the rich-text component's settings and layout sizes, the
+// buttons, fades, shakes and sprite swaps, the guide markers and the global UI input state.
+#include <optional>
+
+#include "engine/lua/LuaAny.h"
 #include "engine/lua/LuaClass.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
+#include "ui/GuideInfo.h"
 #include "ui/KivRichText.h"
+#include "ui/UIAlpha.h"
+#include "ui/UIButton.h"
+#include "ui/UIEventListenerManager.h"
+#include "ui/UIFade.h"
+#include "ui/UIInjuredFade.h"
+#include "ui/UIShake.h"
+#include "ui/UISpriteChange.h"
 
 namespace {
 const bool g_registered = (Kiv::KivRichText::RegisterType(), true);
+
+void RegisterWidgets(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace Kiv;
+    UIButton::RegisterType();
+    LuaClass<UIButton>(lua, "Kiv.UIButton")
+        .Base<Engine::Button>()
+        .Method("Press", &UIButton::Press);
+
+    using M = UIEventListenerManager;
+    M::RegisterType();
+    LuaClass<M>(lua, "Kiv.UIEventListenerManager")
+        .Base<Engine::Behaviour>()
+        .StaticMethod("Instance", [] { return M::Instance(); })
+        .StaticProperty("_instance", [] { return M::InstanceIfAny(); })
+        .Method("ClickResponse", &M::ClickResponse)
+        .Method("LongResponse", &M::LongResponse)
+        .Method("ClearCommonClickCallback", &M::ClearCommonClickCallback)
+        .Property(
+            "commonClickCallBack", [](const M& m) { return bool(m.commonClickCallBack); },
+            [](M& m, std::optional<Engine::LuaFunction> fn) {
+                if (!fn) return m.ClearCommonClickCallback();
+                // The pointer data reaches Lua as nil until it has a binding of its own.
+                m.commonClickCallBack = [f = *fn](Engine::GameObject* go,
+                                                  Engine::PointerEventData*) {
+                    f.Call<void>(go ? go->shared() : nullptr, Engine::LuaAny());
+                };
+            })
+        .Property("clickTime", &M::clickTime, &M::set_clickTime)
+        .Property("longTime", &M::longTime, &M::set_longTime);
+
+    UIAlpha::RegisterType();
+    LuaClass<UIAlpha>(lua, "Kiv.UIAlpha")
+        .Base<Engine::Behaviour>()
+        .Method("InitAlpha", &UIAlpha::InitAlpha)
+        .Method("LockAlpha", &UIAlpha::LockAlpha)
+        .Method("UpdateAlpha", &UIAlpha::UpdateAlpha)
+        .Property("alpha", &UIAlpha::alpha);
+
+    UIFade::RegisterType();
+    LuaClass<UIFade>(lua, "Kiv.UIFade")
+        .Base<Engine::Behaviour>()
+        .Method("StartFade", &UIFade::StartFade)
+        .Method("FinishFade", &UIFade::FinishFade)
+        .Method("SetAlpha", &UIFade::SetAlpha)
+        .Method("StopFade", &UIFade::StopFade)
+        .Property("duration", &UIFade::duration)
+        .Property("finished", &UIFade::finished)
+        .Property("from", &UIFade::from)
+        .Property("isAwakeStart", &UIFade::isAwakeStart)
+        .Property("started", &UIFade::started)
+        .Property("to", &UIFade::to);
+
+    UIInjuredFade::RegisterType();
+    LuaClass<UIInjuredFade>(lua, "Kiv.UIInjuredFade")
+        .Base<Engine::Behaviour>()
+        .Method("StartPlayEffect", &UIInjuredFade::StartPlayEffect)
+        .Method("End", &UIInjuredFade::End)
+        .Method("IsPlayEffect", &UIInjuredFade::IsPlayEffect)
+        .Method("GetSpeed", &UIInjuredFade::GetSpeed)
+        .Property("targetImage", &UIInjuredFade::targetImage)
+        .Property("fromColor", &UIInjuredFade::fromColor)
+        .Property("toColor", &UIInjuredFade::toColor)
+        .Property("duation", &UIInjuredFade::duation)
+        .Property("finished", &UIInjuredFade::finished);
+
+    UIShake::RegisterType();
+    LuaClass<UIShake>(lua, "Kiv.UIShake")
+        .Base<Engine::Behaviour>()
+        .Method("Play", &UIShake::Play)
+        .Method("PlayTolal", &UIShake::PlayTolal)
+        .Method("OnDisable", &UIShake::RestoreRotation)
+        .Property("m_shakeObj", &UIShake::m_shakeObj)
+        .Property("m_speed", &UIShake::m_speed)
+        .Property("m_angle", &UIShake::m_angle)
+        .Property("m_standardAngle", &UIShake::m_standardAngle)
+        .Property("m_times", &UIShake::m_times)
+        .Property("m_delayTimes", &UIShake::m_delayTimes)
+        .Property("m_totalTimes", &UIShake::m_totalTimes)
+        .Property("m_foreverDelayTime", &UIShake::m_foreverDelayTime)
+        .Property("m_isFirstDelay", &UIShake::m_isFirstDelay)
+        .Property("m_isForever", &UIShake::m_isForever)
+        .Property("m_isPlay", &UIShake::m_isPlay);
+
+    GuideInfo::RegisterType();
+    LuaClass<GuideInfo>(lua, "Kiv.GuideInfo")
+        .Base<Engine::Behaviour>()
+        .Method("GetGuideName", &GuideInfo::GetGuideName)
+        .StaticMethod("GetGuideGameObject", &GuideInfo::GetGuideGameObject)
+        .Property("GuideName", &GuideInfo::GuideName);
+
+    UISpriteChange::RegisterType();
+    LuaClass<UISpriteChange>(lua, "Kiv.UISpriteChange")
+        .Base<Engine::Behaviour>()
+        .Method("SetSprite", &UISpriteChange::SetSprite)
+        .Property("NormalSprite", &UISpriteChange::NormalSprite)
+        .Property("HighLightedSprite", &UISpriteChange::HighLightedSprite)
+        .Property("PressSprite", &UISpriteChange::PressSprite)
+        .Property("DisableSprite", &UISpriteChange::DisableSprite);
+    Engine::LuaEnum<UISpriteState>(lua, "Kiv.UISpriteState",
+                                   {{"Normal", UISpriteState::Normal},
+                                    {"HighLighted", UISpriteState::HighLighted},
+                                    {"Press", UISpriteState::Press},
+                                    {"Disable", UISpriteState::Disable}});
 }
+}  // namespace
 
 KIV_LUA_BINDINGS(ui) {
     using Engine::LuaClass;
@@ -66,4 +185,6 @@ KIV_LUA_BINDINGS(ui) {
                                              {"LowerLeft", RT::TextAnchor::LowerLeft},
                                              {"LowerCenter", RT::TextAnchor::LowerCenter},
                                              {"LowerRight", RT::TextAnchor::LowerRight}});
+
+    RegisterWidgets(lua);
 }

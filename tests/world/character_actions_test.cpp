@@ -173,3 +173,32 @@ TEST_F(CharacterActionsTest, ShowAnimationWrapsTheModelAndReportsHitAndEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharacterActionsTest, AnErrorInTheDispatcherEndsOnlyThatEventsReport) {
+    std::vector<std::string> exceptions;
+    const int engineLog = Engine::Debug::AddHandler(
+        [&](Engine::LogType type, const std::string& m, const std::string&) {
+            if (type == Engine::LogType::Exception) exceptions.push_back(m);
+        });
+    lua().DoString(R"(
+        local record = LuaObjectCallbackDispatcher
+        function LuaObjectCallbackDispatcher(cb)
+            if cb.callbackId == CallbackCs2LuaType.OnHitAction then error("bad hit") end
+            record(cb)
+        end
+        u = ObjectManager.Instance:CreateObject("18", "TestSoldier")
+        u:Init(18)
+        start = FightTime.frameCount
+        u:PlayAnimation(AnimationID.attack, true, 4)
+    )");
+    Step(8);
+    Engine::Debug::RemoveHandler(engineLog);
+    // The hit's report failed (logged); the clip and its later events went on.
+    EXPECT_EQ(Got(), "1:6:4,0 5:6:4,5 6:6:4 8:6:4,1 8:2:4");
+    ASSERT_EQ(exceptions.size(), 1u);
+    EXPECT_NE(exceptions[0].find("bad hit"), std::string::npos);
+}
+
+}  // namespace

@@ -7,12 +7,19 @@
 #include <vector>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/core/LuaComponentType.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/lua/LuaAny.h"
 #include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaValue.h"
 #include "util/DataIO.h"
 #include "util/Debugger.h"
 #include "util/Filter.h"
+#include "util/TransformUtil.h"
 #include "util/UnBindInEditor.h"
 #include "util/Util.h"
 
@@ -332,4 +339,185 @@ KIV_LUA_BINDINGS(util) {
         .StaticMethod("SetDebugDrawDirty", &Util::SetDebugDrawDirty)
         .StaticMethod("CleanTouchTipsInfo", &Util::CleanTouchTipsInfo)
         .StaticMethod("GetTouchTipsInfo", &Util::GetTouchTipsInfo);
+}
+
+namespace {
+
+// The component-type argument of a Util or TransformUtil call (a class table or a name).
+std::string TypeAt(lua_State* L, int idx) {
+    return Engine::LuaComponentTypeArg(L, idx);
+}
+
+int PushComponent(lua_State* L, const std::shared_ptr<Engine::Component>& c) {
+    Engine::LuaStack<Engine::Component*>::Push(L, c.get());
+    return 1;
+}
+
+Engine::GameObject* GameObjectAt(lua_State* L, int idx) {
+    return Engine::LuaStack<Engine::GameObject*>::Get(L, idx).ptr;
+}
+
+Engine::Object* NodeAt(lua_State* L, int idx) {
+    return Engine::LuaStack<Engine::Object*>::Get(L, idx).ptr;
+}
+
+}  // namespace
+
+KIV_LUA_BINDINGS(util_scene) {
+    using Engine::Camera;
+    using Engine::GameObject;
+    using Engine::RectTransform;
+    using Engine::Transform;
+    using Engine::Vector2;
+    using Engine::Vector3;
+    using Kiv::TransformUtil;
+    using SV = const std::string&;
+
+    Engine::LuaClass<Util>(lua, "Util")
+        .StaticRawMethod("AddComponent",
+                         [](lua_State* L) {
+                             return PushComponent(
+                                 L, Util::AddComponent(GameObjectAt(L, 1), TypeAt(L, 2)));
+                         })
+        .StaticRawMethod("CreateComponent",
+                         [](lua_State* L) {
+                             return PushComponent(
+                                 L, Util::CreateComponent(GameObjectAt(L, 1), TypeAt(L, 2)));
+                         })
+        .StaticRawMethod("GetComponent",
+                         [](lua_State* L) {
+                             return PushComponent(
+                                 L, Util::GetComponent(GameObjectAt(L, 1), TypeAt(L, 2)));
+                         })
+        .StaticRawMethod("GetComponentInChildren",
+                         [](lua_State* L) {
+                             return PushComponent(
+                                 L, Util::GetComponentInChildren(GameObjectAt(L, 1), TypeAt(L, 2)));
+                         })
+        .StaticRawMethod("ClearComponents",
+                         [](lua_State* L) {
+                             Util::ClearComponents(GameObjectAt(L, 1), TypeAt(L, 2));
+                             return 0;
+                         })
+        .StaticMethod("DestroyGameObject", [](GameObject* go) { Util::DestroyGameObject(go); })
+        .StaticMethod("Child", [](GameObject* go, SV p) { return Util::Child(go, p); })
+        .StaticMethod("Child", [](Transform* t, SV p) { return Util::Child(t, p); })
+        .StaticMethod("Peer", [](GameObject* go, SV p) { return Util::Peer(go, p); })
+        .StaticMethod("Peer", [](Transform* t, SV p) { return Util::Peer(t, p); })
+        .StaticMethod("ChildRecursion",
+                      [](GameObject* go, SV name) { return Util::ChildRecursion(go, name); })
+        .StaticMethod("FindRecursivity",
+                      [](Transform* t, SV name) { return Util::FindRecursivity(t, name); })
+        .StaticMethod("SearchChildByName",
+                      [](Transform* t, SV name) { return Util::SearchChildByName(t, name); })
+        .StaticMethod("FindTransformByName",
+                      [](Transform* t, SV name) { return Util::FindTransformByName(t, name); })
+        .StaticMethod("ClearChild", [](Transform* t) { Util::ClearChild(t); })
+        .StaticMethod("GetGameObjectAbsPath",
+                      [](GameObject* go) { return Util::GetGameObjectAbsPath(go); })
+        .StaticMethod("AttachEffect",
+                      [](GameObject* obj, GameObject* effect, SV joint) {
+                          return Util::AttachEffect(obj, effect, joint);
+                      })
+        .StaticMethod("IsNodeBottomQuad", [](Transform* t) { return Util::IsNodeBottomQuad(t); })
+        .StaticMethod("SetObjectLayer",
+                      [](GameObject* go, int layer) { Util::SetObjectLayer(go, layer); })
+        .StaticMethod("GetAdjustPrefabName",
+                      [](SV name) { return Util::GetAdjustPrefabName(name); })
+        .StaticMethod("GetGuideInfoGameObject",
+                      [](SV name) { return Util::GetGuideInfoGameObject(name).get(); })
+        .StaticMethod("IsOverUI", &Util::IsOverUI)
+        .StaticMethod("ScreenPointToLocalPointInRectangle",
+                      [](RectTransform* rt, const Vector2& p, Camera* cam) {
+                          return Util::ScreenPointToLocalPointInRectangle(rt, p, cam);
+                      })
+        .StaticMethod("ScreenPointToWorldPointInRectangle",
+                      [](RectTransform* rt, const Vector2& p, Camera* cam) {
+                          return Util::ScreenPointToWorldPointInRectangle(rt, p, cam);
+                      })
+        .StaticMethod(
+            "WorldToScreenPoint",
+            [](Camera* cam, const Vector3& p) { return Util::WorldToScreenPoint(cam, p); })
+        .StaticMethod("GetRectTransform", [](Transform* t) { return Util::GetRectTransform(t); })
+        .StaticMethod("GetLayoutFlexibleHeight", &Util::GetLayoutFlexibleHeight)
+        .StaticMethod("GetLayoutFlexibleWidth", &Util::GetLayoutFlexibleWidth)
+        .StaticMethod("GetLayoutMinHeight", &Util::GetLayoutMinHeight)
+        .StaticMethod("GetLayoutMinWidth", &Util::GetLayoutMinWidth)
+        .StaticMethod("GetLayoutPreferredHeight", &Util::GetLayoutPreferredHeight)
+        .StaticMethod("GetLayoutPreferredWidth", &Util::GetLayoutPreferredWidth)
+        .StaticMethod("AddToggleListener",
+                      [](Engine::Toggle* t, Util::BoolDelagete cb) {
+                          Util::AddToggleListener(t, std::move(cb));
+                      })
+        .StaticMethod("SliderOnChangeListener",
+                      [](Engine::Slider* s, Engine::LuaFunction fn) {
+                          Util::SliderOnChangeListener(s, Engine::LuaSpreadArgs(std::move(fn)));
+                      })
+        .StaticMethod("SetUIShakePlay",
+                      [](GameObject* go, bool play) { Util::SetUIShakePlay(go, play); })
+        .StaticMethod("SetUIShakeEnabled",
+                      [](GameObject* go, bool on) { Util::SetUIShakeEnabled(go, on); })
+        .StaticProperty("cloneStr", [] { return Util::cloneStr; });
+
+    using N = Engine::Object*;
+    Engine::LuaClass<TransformUtil>(lua, "Kiv.TransformUtil")
+        .StaticMethod("GetChildCount", &TransformUtil::GetChildCount)
+        .StaticMethod("GetChild", &TransformUtil::GetChild)
+        .StaticMethod("GetParent", &TransformUtil::GetParent)
+        .StaticMethod("SetParent", [](N n, GameObject* p) { TransformUtil::SetParent(n, p); })
+        .StaticMethod("SetParent",
+                      [](N n, GameObject* p, bool stays) { TransformUtil::SetParent(n, p, stays); })
+        .StaticMethod("Find", [](N n, SV path) { return TransformUtil::Find(n, path); })
+        .StaticMethod("SetPosition", &TransformUtil::SetPosition)
+        .StaticMethod("GetPosition", &TransformUtil::GetPosition)
+        .StaticMethod("SetLocalPosition", &TransformUtil::SetLocalPosition)
+        .StaticMethod("GetLocalPosition", &TransformUtil::GetLocalPosition)
+        .StaticMethod("SetRotation", &TransformUtil::SetRotation)
+        .StaticMethod("GetRotation", &TransformUtil::GetRotation)
+        .StaticMethod("SetLocalRotation", &TransformUtil::SetLocalRotation)
+        .StaticMethod("GetLocalRotation", &TransformUtil::GetLocalRotation)
+        .StaticMethod("SetEulerAngles", &TransformUtil::SetEulerAngles)
+        .StaticMethod("GetEulerAngles", &TransformUtil::GetEulerAngles)
+        .StaticMethod("SetLocalEulerAngles", &TransformUtil::SetLocalEulerAngles)
+        .StaticMethod("GetLocalEulerAngles", &TransformUtil::GetLocalEulerAngles)
+        .StaticMethod("SetLocalScale", &TransformUtil::SetLocalScale)
+        .StaticMethod("GetLocalScale", &TransformUtil::GetLocalScale)
+        .StaticMethod("SetForward", &TransformUtil::SetForward)
+        .StaticMethod("GetForward", &TransformUtil::GetForward)
+        .StaticMethod("SetUp", &TransformUtil::SetUp)
+        .StaticMethod("GetUp", &TransformUtil::GetUp)
+        .StaticMethod("SetRight", &TransformUtil::SetRight)
+        .StaticMethod("GetRight", &TransformUtil::GetRight)
+        .StaticMethod("Rotate", &TransformUtil::Rotate)
+        .StaticMethod("TransformPoint", &TransformUtil::TransformPoint)
+        .StaticMethod("InverseTransformPoint", &TransformUtil::InverseTransformPoint)
+        .StaticMethod("InverseTransformDirection", &TransformUtil::InverseTransformDirection)
+        .StaticMethod("GetRectTransform", &TransformUtil::GetRectTransform)
+        .StaticMethod("GetRectSize", &TransformUtil::GetRectSize)
+        .StaticMethod("GetRectPosition", &TransformUtil::GetRectPosition)
+        .StaticMethod("SetPivot", &TransformUtil::SetPivot)
+        .StaticMethod("GetPivot", &TransformUtil::GetPivot)
+        .StaticMethod("SetAnchoredPosition", &TransformUtil::SetAnchoredPosition)
+        .StaticMethod("GetAnchoredPosition", &TransformUtil::GetAnchoredPosition)
+        .StaticRawMethod(
+            "GetComponentInChild",
+            [](lua_State* L) {
+                return PushComponent(
+                    L, TransformUtil::GetComponentInChild(
+                           NodeAt(L, 1), Engine::LuaStack<std::string>::Get(L, 2), TypeAt(L, 3)));
+            })
+        .StaticRawMethod("GetComponentInParent",
+                         [](lua_State* L) {
+                             bool byName = lua_type(L, 2) == LUA_TSTRING;
+                             return PushComponent(L, TransformUtil::GetComponentInParent(
+                                                         NodeAt(L, 1), TypeAt(L, 2), byName));
+                         })
+        .StaticMethod("SetSiblingIndex", &TransformUtil::SetSiblingIndex)
+        .StaticMethod("GetSiblingIndex", &TransformUtil::GetSiblingIndex)
+        .StaticMethod("SetAsFirstSibling", &TransformUtil::SetAsFirstSibling)
+        .StaticMethod("SetAsLastSibling", &TransformUtil::SetAsLastSibling)
+        .StaticRawMethod("HasComponent", [](lua_State* L) {
+            lua_pushboolean(L, TransformUtil::HasComponent(NodeAt(L, 1), TypeAt(L, 2)));
+            return 1;
+        });
 }

@@ -8,7 +8,9 @@
 //   UtilPaths.cpp    the client's paths and URLs
 //   UtilFiles.cpp    files and folders, the single bundle load, free disk space
 //   UtilDevice.cpp   application, build and device switches
-// Helpers of the other families (scene graph, UI, tweens, world objects) live in their own files.
+//   UtilScene.cpp    scene-graph searches, components by type
+//   UtilUI.cpp       pointer over the UI, screen and UI positions, control listeners
+// Helpers of the other families (tweens, world objects) live in their own files.
 //
 // Texts are UTF-8 bytes; where a rule counts characters it counts UTF-16 units, as the scripts'
 // platform does. Errors are exceptions, which the Lua binding turns into Lua errors.
@@ -17,18 +19,24 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerEventData.h"
 #include "util/UtilHost.h"
 
 namespace Engine {
 class AssetBundle;
-class GameObject;
-class Object;
-class PointerEventData;
+class Camera;
+class RectTransform;
+class Slider;
+class Toggle;
 class Value;
 }  // namespace Engine
 
@@ -271,6 +279,125 @@ public:
     static void SetDebugDrawDirty() {}
     static void CleanTouchTipsInfo() {}
     static std::string GetTouchTipsInfo() { return ""; }
+
+    // ---- scene graph and components (UtilScene.cpp) ----------------------------------------
+    // Component types by registered name (full or short). A null start object or transform is
+    // a caller error (std::invalid_argument) unless a helper says otherwise.
+    static std::shared_ptr<Engine::Component> AddComponent(Engine::GameObject* go,
+                                                           std::string_view type);
+    template <class T>
+    static std::shared_ptr<T> AddComponent(Engine::GameObject* go) {
+        return Start(go, "AddComponent")->AddComponent<T>();
+    }
+    // The existing component of the type, else a new one.
+    static std::shared_ptr<Engine::Component> CreateComponent(Engine::GameObject* go,
+                                                              std::string_view type);
+    template <class T>
+    static std::shared_ptr<T> CreateComponent(Engine::GameObject* go) {
+        if (auto c = Start(go, "CreateComponent")->GetComponent<T>()) return c;
+        return go->AddComponent<T>();
+    }
+    static std::shared_ptr<Engine::Component> GetComponent(Engine::GameObject* go,
+                                                           std::string_view type);
+    // On the object or its active descendants.
+    static std::shared_ptr<Engine::Component> GetComponentInChildren(Engine::GameObject* go,
+                                                                     std::string_view type);
+    // Destroys at once every component of the type.
+    static void ClearComponents(Engine::GameObject* go, std::string_view type);
+    // Destroys the object's T after t seconds, at once when t is exactly 0.
+    template <class T>
+    static void RemoveComponent(Engine::GameObject* go, float t) {
+        auto c = Start(go, "RemoveComponent")->GetComponent<T>();
+        if (!c) return;
+        if (t == 0)
+            Engine::DestroyImmediate(c.get());
+        else
+            Engine::Destroy(c.get(), t);
+    }
+    // At the end of the frame.
+    static void DestroyGameObject(Engine::GameObject* go);
+    // The descendant at the relative path "a/b/c", or null.
+    static Engine::GameObject* Child(Engine::GameObject* go, std::string_view path);
+    static Engine::GameObject* Child(Engine::Transform* t, std::string_view path);
+    // The same path from the node's parent (a node without a parent is a caller error).
+    static Engine::GameObject* Peer(Engine::GameObject* go, std::string_view path);
+    static Engine::GameObject* Peer(Engine::Transform* t, std::string_view path);
+    // Component T on the node at the path: null when the node or the target is missing for
+    // the object and transform forms; the component form expects the path to exist.
+    template <class T>
+    static T* Get(Engine::GameObject* go, std::string_view path) {
+        return go ? Get<T>(go->transform(), path) : nullptr;
+    }
+    template <class T>
+    static T* Get(Engine::Transform* t, std::string_view path) {
+        Engine::Transform* n = t ? t->Find(path) : nullptr;
+        return n ? n->gameObject()->GetComponent<T>().get() : nullptr;
+    }
+    template <class T>
+    static T* Get(Engine::Component* c, std::string_view path) {
+        Engine::GameObject* n = Child(Start(c, "Get")->transform(), path);
+        if (!n) throw std::invalid_argument("Util.Get: no node at path " + std::string(path));
+        return n->GetComponent<T>().get();
+    }
+    // Depth first by exact name; ChildRecursion never compares the object itself, the others
+    // compare the root first.
+    static Engine::GameObject* ChildRecursion(Engine::GameObject* go, std::string_view name);
+    static Engine::Transform* FindRecursivity(Engine::Transform* root, std::string_view name);
+    static Engine::Transform* SearchChildByName(Engine::Transform* root, std::string_view name) {
+        return FindRecursivity(root, name);
+    }
+    static Engine::Transform* FindTransformByName(Engine::Transform* root, std::string_view name) {
+        return FindRecursivity(root, name);
+    }
+    // Destroys every child's object, last child first (nothing for null).
+    static void ClearChild(Engine::Transform* t);
+    static std::string GetGameObjectAbsPath(Engine::GameObject* go);
+    // Parents the effect to the joint found below obj, keeping the effect's local pose.
+    static bool AttachEffect(Engine::GameObject* obj, Engine::GameObject* effect,
+                             std::string_view attachJoint);
+    static bool IsNodeBottomQuad(Engine::Transform* t);
+    // On the object and its active descendants (inactive ones keep theirs).
+    static void SetObjectLayer(Engine::GameObject* go, int layer);
+    static std::string GetAdjustPrefabName(std::string_view name);
+    static std::shared_ptr<Engine::GameObject> GetGuideInfoGameObject(const std::string& name);
+    static const std::string cloneStr;  // "(Clone)"
+
+    // ---- pointer and UI (UtilUI.cpp) --------------------------------------------------------
+    static bool IsOverUI();
+    static Engine::Vector2 ScreenPointToLocalPointInRectangle(Engine::RectTransform* rect,
+                                                              const Engine::Vector2& screenPoint,
+                                                              Engine::Camera* camera);
+    static Engine::Vector3 ScreenPointToWorldPointInRectangle(Engine::RectTransform* rect,
+                                                              const Engine::Vector2& screenPoint,
+                                                              Engine::Camera* camera);
+    static Engine::Vector2 WorldToScreenPoint(Engine::Camera* camera,
+                                              const Engine::Vector3& worldPoint);
+    static Engine::RectTransform* GetRectTransform(Engine::Transform* t);
+    static float GetLayoutFlexibleHeight(Engine::Transform* t);
+    static float GetLayoutFlexibleWidth(Engine::Transform* t);
+    static float GetLayoutMinHeight(Engine::Transform* t);
+    static float GetLayoutMinWidth(Engine::Transform* t);
+    static float GetLayoutPreferredHeight(Engine::Transform* t);
+    static float GetLayoutPreferredWidth(Engine::Transform* t);
+    // The first change of the toggle calls back with its state; later changes call nothing.
+    static void AddToggleListener(Engine::Toggle* toggle, BoolDelagete callback);
+    // Every change calls back with an empty array.
+    static void SliderOnChangeListener(Engine::Slider* slider, VoidDelegateXArgs callback);
+    // The UIShake component of the object: its play flag, its enabled state.
+    static void SetUIShakePlay(Engine::GameObject* go, bool play);
+    static void SetUIShakeEnabled(Engine::GameObject* go, bool enabled);
+
+    // Buffers of IsOverUI (main thread only).
+    static std::vector<Engine::RaycastResult> results;
+    static Engine::Vector2 bufVec;
+    static Engine::PointerEventData bufEventData;
+
+private:
+    template <class N>
+    static N* Start(N* node, const char* helper) {
+        if (!node) throw std::invalid_argument(std::string("Util.") + helper + ": null object");
+        return node;
+    }
 };
 
 }  // namespace Kiv

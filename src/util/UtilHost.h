@@ -6,8 +6,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace Engine {
+class GameObject;
+}
 
 namespace Kiv {
 
@@ -47,6 +52,9 @@ struct UtilHost {
     // Error-report agent switch (nothing) and the frame-rate counter (0).
     std::function<void(bool)> setErrorReportLogEnabled;
     std::function<float()> fpsValue;
+
+    // The guide object of a guide name (GuideInfo of the UI layer). Empty: none.
+    std::function<std::shared_ptr<Engine::GameObject>(const std::string&)> guideGameObject;
 
     // Wall clock (the system clock).
     std::function<std::chrono::system_clock::time_point()> now;

@@ -73,4 +73,27 @@ Value LuaStack<Value>::Get(lua_State* L, int idx) {
     LuaDetail::ThrowType(L, idx, "value");
 }
 
+std::function<void(const std::vector<Value>&)> LuaSpreadArgs(LuaFunction fn) {
+    return [fn](const std::vector<Value>& args) {
+        lua_State* L = fn.state();
+        if (!L) {
+            fn.Call<void>();  // stale: logs and does nothing
+            return;
+        }
+        const int top = lua_gettop(L);
+        if (!lua_checkstack(L, static_cast<int>(args.size()) + 3))
+            throw LuaError("too many arguments", "");
+        const int handler = LuaDetail::PushErrorHandler(L);
+        fn.Push(L);
+        for (const Value& v : args) LuaStack<Value>::Push(L, v);
+        int status = lua_pcall(L, static_cast<int>(args.size()), 0, handler);
+        if (status != 0) {
+            LuaError err = LuaDetail::PopError(L, status);
+            lua_settop(L, top);
+            throw err;
+        }
+        lua_settop(L, top);
+    };
+}
+
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/ILayoutElement.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 
@@ -15,7 +16,7 @@ namespace Engine {
 class Canvas;
 class RectTransform;
 
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public ILayoutElement {
 public:
     std::string TypeName() const override { return "Engine.Graphic"; }
 
@@ -30,8 +31,8 @@ public:
     virtual bool Raycast(const Vector2& screenPoint) const;
 
     // Preferred size for layout; a plain graphic has none.
-    virtual float preferredWidth() const { return 0; }
-    virtual float preferredHeight() const { return 0; }
+    float preferredWidth() const override { return 0; }
+    float preferredHeight() const override { return 0; }
 
     static const std::vector<Graphic*>& activeGraphics();
     // Whether the screen point falls in the rect, seen through the camera of the rect's canvas.

@@ -40,26 +40,7 @@ Util::BoolDelagete LuaHelper::BoolDelegate(Engine::LuaFunction fn) {
 }
 
 Util::VoidDelegateXArgs LuaHelper::VoidDelegateXArgs(Engine::LuaFunction fn) {
-    return [fn](const std::vector<Engine::Value>& args) {
-        lua_State* L = fn.state();
-        if (!L) {
-            fn.Call<void>();  // stale: logs and does nothing
-            return;
-        }
-        const int top = lua_gettop(L);
-        if (!lua_checkstack(L, static_cast<int>(args.size()) + 3))
-            throw Engine::LuaError("too many arguments", "");
-        const int handler = Engine::LuaDetail::PushErrorHandler(L);
-        fn.Push(L);
-        for (const Engine::Value& v : args) Engine::LuaStack<Engine::Value>::Push(L, v);
-        int status = lua_pcall(L, static_cast<int>(args.size()), 0, handler);
-        if (status != 0) {
-            Engine::LuaError err = Engine::LuaDetail::PopError(L, status);
-            lua_settop(L, top);
-            throw err;
-        }
-        lua_settop(L, top);
-    };
+    return Engine::LuaSpreadArgs(std::move(fn));
 }
 
 std::function<void()> LuaHelper::EngineAction(Engine::LuaFunction fn) {

@@ -3,7 +3,9 @@
 #include "SceneSwitchFixture.h"
 
 #include "engine/anim/Animator.h"
+#include "kivpack/ContentPacker.h"
 #include "resources/scene/LoadingCloudAnimatorHelper.h"
+#include "resources/scene/SceneBarProcess.h"
 #include "resources/scene/SceneCloudProcess.h"
 
 using namespace Kiv;
@@ -91,6 +93,32 @@ TEST_F(CloudPanelTest, PanelWithoutItsAnimatedPartEndsAtOnce) {
     EXPECT_EQ(ends, 2);
     EXPECT_TRUE(log->Has("SceneCloudProcess: no Nego_Cloud animator"));
     engine.DestroyImmediate(go.get());
+}
+
+}  // namespace
+
+namespace {
+
+// The sample package's panel template gives both panels all their parts.
+class SamplePanelTest : public KivTest::ResourceFixture {};
+
+TEST_F(SamplePanelTest, SampleTemplateServesBothPanels) {
+    Install(KivPack::ContentPacker(std::string(KIV_SOURCE_DIR) + "/content").Load());
+    ASSERT_TRUE(Initialize());
+    auto barGo = rm().SpawnGameObject(LoadSceneMgr::BAR_ASSET);
+    auto bar = barGo->AddComponent<SceneBarProcess>();
+    EXPECT_TRUE(bar->processBar() && bar->processText() && bar->tipsText() && bar->imgBg());
+    EXPECT_TRUE(bar->GuideRoot);
+    auto cloudGo = rm().SpawnGameObject(LoadSceneMgr::BAR_ASSET);
+    auto cloud = cloudGo->AddComponent<SceneCloudProcess>();
+    ASSERT_TRUE(cloud->loadingCloud());
+    ASSERT_TRUE(cloud->loadingCloud()->runtimeAnimatorController());
+    bool ended = false;
+    cloud->Begin([&] { ended = true; });
+    for (int i = 0; i < 30 && !ended; ++i) Step();
+    EXPECT_TRUE(ended);
+    engine.DestroyImmediate(barGo.get());
+    engine.DestroyImmediate(cloudGo.get());
 }
 
 }  // namespace

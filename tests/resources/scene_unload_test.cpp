@@ -278,4 +278,34 @@ TEST_F(UnloadTest, ResetForgetsEverythingUntilInitializedAgain) {
     EXPECT_TRUE(rm().LoadAsset("Assets/UI/panel.txt", kText));
 }
 
+// The shader bundle: its shaders fill the process-wide cache (the first of a name stays), its
+// variant collections are appended on every call, and each call takes a direct reference that no
+// release gives back.
+class ShaderCacheTest : public ResourceFixture {};
+
+TEST_F(ShaderCacheTest, PreloadingTwiceAppendsVariantsAndKeepsTheFirstShaders) {
+    KivPack::BuildSet set;
+    const std::string shaders = "assets/code/shaders_assetbundle";
+    set.AddAsset("Assets/Code/Shaders/a.shader", "Engine.Shader", R"({"name":"Kiv/Unlit"})",
+                 shaders);
+    set.AddAsset("Assets/Code/Shaders/b.shader", "Engine.Shader", R"({"name":"Kiv/Unlit"})",
+                 shaders);
+    set.AddAsset("Assets/Code/Shaders/v.variants", "Engine.ShaderVariantCollection",
+                 R"({"shaderCount":1,"variantCount":4})", shaders);
+    set.AddAsset("Assets/UI/panel.txt", "Engine.TextAsset", "panel", "assets/ui_assetbundle");
+    Install(set);
+    ASSERT_TRUE(Initialize());  // preloads the shaders once
+    auto first = ResourceManager::shaderCache().at("Kiv/Unlit");
+    EXPECT_EQ(rm().shaderVariants.size(), 1u);
+    EXPECT_EQ(Bundle(shaders)->GetDirectRetainCount(), 1);
+    rm().PreLoadAllShaders("", false);
+    EXPECT_EQ(rm().shaderVariants.size(), 2u);
+    EXPECT_EQ(ResourceManager::shaderCache().at("Kiv/Unlit"), first);
+    EXPECT_EQ(Count(shaders), 3);
+    EXPECT_EQ(Bundle(shaders)->GetDirectRetainCount(), 2);
+    rm().UnloadAllAssets();
+    EXPECT_EQ(Count(shaders), 3);  // no ordinary release frees it
+    EXPECT_EQ(ResourceManager::FindShader("Kiv/Unlit"), first);
+}
+
 }  // namespace

@@ -12,6 +12,8 @@ class LoadProcessBase : public Engine::Behaviour {
 public:
     using Action = std::function<void()>;
     std::string TypeName() const override { return "Kiv.LoadProcessBase"; }
+    // Registers the panel types (their clip-event handlers included) on first use.
+    LoadProcessBase() { RegisterTypes(); }
 
     virtual void Begin(Action AnimEndCb);
     virtual void Finish(Action AnimEndCb);

@@ -11,6 +11,7 @@
 #include "engine/lua/LuaState.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventHandlers.h"
+#include "ui/PointerClickHandler.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -98,11 +99,13 @@ struct VideoTest : ::testing::Test {
         auto* t = go.transform()->Find(path);
         return t ? t->gameObject() : nullptr;
     }
+    // Through the shared click handler, which Lua reaches on the same button.
     static void Click(Engine::GameObject& button) {
         Engine::PointerEventData data;
-        for (auto& c : button.components())
-            if (auto* h = dynamic_cast<Engine::IPointerClickHandler*>(c.get()))
-                h->OnPointerClick(data);
+        auto handler = button.GetComponent<Kiv::PointerClickHandler>();
+        ASSERT_NE(handler, nullptr);
+        ASSERT_EQ(button.GetComponents<Engine::IPointerClickHandler>().size(), 1u);
+        handler->OnPointerClick(data);
     }
     bool CamerasOn() {
         return mainCamera->GetComponent<Engine::Camera>()->enabled() &&

@@ -1,30 +1,16 @@
 #include "resources/video/CgVideoManager.h"
 
-#include <functional>
-
 #include "engine/app/Application.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Text.h"
+#include "ui/PointerClickHandler.h"
 #include "util/CoroutineTask.h"
 
 namespace Kiv {
 
 namespace {
-
-// The skip button's click handler.
-class SkipClick : public Engine::Behaviour, public Engine::IPointerClickHandler {
-public:
-    std::function<void()> onPointerClick;
-    void OnPointerClick(Engine::PointerEventData&) override {
-        if (auto click = onPointerClick) click();
-    }
-
-protected:
-    void OnDestroy() override { onPointerClick = nullptr; }
-};
 
 Engine::Routine PlaySequence(Engine::WeakRef<CgVideoManager> panel) {
     co_await Engine::WaitForSeconds{0.2f};
@@ -80,10 +66,8 @@ void CgVideoManager::Start() {
     }
     transform()->SetAsLastSibling();
     Engine::WeakRef<CgVideoManager> self(this);
-    if (Btn_JumpOver) {
-        auto click = Btn_JumpOver->GetComponent<SkipClick>();
-        if (!click) click = Btn_JumpOver->AddComponent<SkipClick>();
-        click->onPointerClick = [self] {
+    if (auto* click = PointerClickHandler::Get(Btn_JumpOver.get())) {
+        click->onPointerClick = [self](Engine::PointerEventData*) {
             if (CgVideoManager* me = self.get()) {
                 me->Stop();
                 me->_isDone = true;

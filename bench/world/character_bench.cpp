@@ -21,8 +21,8 @@ using Kiv::B3::Base::Character;
 
 constexpr int kCount = 1000;
 
-// A character whose model has a turning part, turning without end (an end angle past 360 is
-// never on the arc).
+// A character whose model has a turning part, turning half a degree a frame; a finished turn
+// starts again.
 class TurningUnit : public Character {
 public:
     void Build() {
@@ -31,7 +31,7 @@ public:
         head->transform()->SetParent(_model->transform(), false);
         _model->transform()->SetParent(transform(), false);
         SetupActionPart(_model.get());
-        SetAutoRotateHead(0, 400, true, 3);
+        SetAutoRotateHead(0, 350, true, 0.5f);
     }
     std::shared_ptr<Engine::GameObject> GetModel() const override { return _model; }
 
@@ -39,6 +39,7 @@ protected:
     void Update() override {
         Character::Update();
         ChackUpdateScale();
+        if (IsAutoFinish()) SetAutoRotateHead(0, 350, true, 0.5f);
     }
 
 private:
@@ -77,15 +78,13 @@ struct Empty : Plain {
 };
 struct BareTurn : Plain {
     float cur = 0;
-    bool finished = false;
     Engine::Quaternion rot = Engine::Quaternion::identity();
     void Update() override {
-        if (finished) return;
         const float prev = cur;
-        cur = prev + 3;
-        if (Character::IsRotateCross(prev, cur, 400, true)) {
-            rot = Engine::Quaternion::AngleAxis(400, Engine::Vector3::up());
-            finished = true;
+        cur = prev + 0.5f;
+        if (Character::IsRotateCross(prev, cur, 350, true)) {
+            rot = Engine::Quaternion::AngleAxis(350, Engine::Vector3::up());
+            cur = 0;
         } else {
             rot = Engine::Quaternion::AngleAxis(cur, Engine::Vector3::up());
         }

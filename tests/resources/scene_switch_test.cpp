@@ -4,6 +4,7 @@
 #include "SceneSwitchFixture.h"
 
 #include "engine/core/AssertionException.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "resources/scene/SceneBarProcess.h"
@@ -235,6 +236,38 @@ TEST_F(SceneSwitchTest, SynchronousLoadsWhenAsyncLoadingIsOff) {
     EXPECT_EQ(Count(kLevelBundle), 2);
     EXPECT_EQ(rm().GetTotalPreloadAssetCnt(), 0);  // loaded one by one, each entry removed
     EXPECT_EQ(rm().GetLoadPreloadAssetCnt(), 3);
+}
+
+TEST_F(SceneSwitchTest, BarPanelUnderAParentSortsAboveItsCanvases) {
+    // A dialog root with its own canvas (order 5) and two more below it, one of them inactive.
+    auto top = Engine::GameObject::Create("TopDialog");
+    top->AddComponent<Engine::Canvas>()->set_sortingOrder(5);
+    Engine::DontDestroyOnLoad(top);
+    auto a = Engine::GameObject::Create("a");
+    a->transform()->SetParent(top->transform(), false);
+    a->AddComponent<Engine::Canvas>();
+    auto b = Engine::GameObject::Create("b");
+    b->transform()->SetParent(top->transform(), false);
+    b->AddComponent<Engine::Canvas>();
+    b->SetActive(false);
+    auto guide = Engine::GameObject::Create("Guide");
+    guide->transform()->set_localPosition({3, 4, 0});
+
+    loader->StartLoadScene("base", "", false, "", top, "", guide);
+    auto panel = std::dynamic_pointer_cast<SceneBarProcess>(loader->LoadProcess());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->transform()->parent(), top->transform());
+    EXPECT_EQ(panel->topDialogCanvas(), top.get());
+    EXPECT_EQ(panel->transform()->localPosition(), (Engine::Vector3{0, 0, 0}));
+    // 5 + the four canvases under the top object (its own, a, b and the panel's) + 1.
+    auto canvas = panel->gameObject()->GetComponent<Engine::Canvas>();
+    EXPECT_EQ(canvas->sortingOrder(), 10);
+    EXPECT_TRUE(canvas->overrideSorting());
+    EXPECT_EQ(guide->transform()->parent(), panel->GuideRoot.get());
+    EXPECT_EQ(guide->transform()->localPosition(), (Engine::Vector3{0, 0, 0}));
+    RunUntilCall("OnProcessFinish");
+    EXPECT_GE(FrameOf("OnProcessFinish"), 0);
+    engine.DestroyImmediate(top.get());
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "util/Debugger.h"
+#include "util/Util.h"
 
 namespace Kiv {
 
 namespace {
-const bool g_registered = (GuideInfo::RegisterType(), true);
-}
+// Util.GetGuideInfoGameObject reaches the guide search through Util's host.
+const bool g_registered = (GuideInfo::RegisterType(),
+                           Util::host().guideGameObject = &GuideInfo::GetGuideGameObject, true);
+}  // namespace
 
 void GuideInfo::RegisterType() {
     static std::once_flag once;

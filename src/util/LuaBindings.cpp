@@ -445,6 +445,8 @@ KIV_LUA_BINDINGS(util_scene) {
         .StaticMethod("GetLayoutMinWidth", &Util::GetLayoutMinWidth)
         .StaticMethod("GetLayoutPreferredHeight", &Util::GetLayoutPreferredHeight)
         .StaticMethod("GetLayoutPreferredWidth", &Util::GetLayoutPreferredWidth)
+        .StaticMethod("SetMoveTolerance", &Util::SetMoveTolerance)
+        .StaticMethod("AddScreenRaycasterCamera", &Util::AddScreenRaycasterCamera)
         .StaticMethod("AddToggleListener",
                       [](Engine::Toggle* t, Util::BoolDelagete cb) {
                           Util::AddToggleListener(t, std::move(cb));

@@ -379,6 +379,10 @@ public:
     static float GetLayoutMinWidth(Engine::Transform* t);
     static float GetLayoutPreferredHeight(Engine::Transform* t);
     static float GetLayoutPreferredWidth(Engine::Transform* t);
+    // The touch-gesture settings: the drag recognizer's move tolerance on the GameManager
+    // object, and one more camera for the screen ray caster on the InputManager object.
+    static void SetMoveTolerance(float tolerance);
+    static void AddScreenRaycasterCamera(Engine::Camera* camera);
     // The first change of the toggle calls back with its state; later changes call nothing.
     static void AddToggleListener(Engine::Toggle* toggle, BoolDelagete callback);
     // Every change calls back with an empty array.

@@ -3,7 +3,9 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/input/DragRecognizer.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScreenRaycaster.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
@@ -86,6 +88,18 @@ float Util::GetLayoutPreferredHeight(Engine::Transform* t) {
 }
 float Util::GetLayoutPreferredWidth(Engine::Transform* t) {
     return Layout(Start(t, "GetLayoutPreferredWidth"), &Engine::LayoutUtility::GetPreferredWidth);
+}
+
+void Util::SetMoveTolerance(float tolerance) {
+    auto go = Engine::GameObject::Find("GameManager");
+    auto drag = go ? go->GetComponent<Engine::DragRecognizer>() : nullptr;
+    if (drag) drag->moveTolerance = tolerance;
+}
+
+void Util::AddScreenRaycasterCamera(Engine::Camera* camera) {
+    auto go = Engine::GameObject::Find("InputManager");
+    auto raycaster = go ? go->GetComponent<Engine::ScreenRaycaster>() : nullptr;
+    if (raycaster && camera) raycaster->cameras.emplace_back(camera);
 }
 
 void Util::AddToggleListener(Engine::Toggle* toggle, BoolDelagete callback) {

@@ -1,6 +1,7 @@
 // The Lua face of the cameras.
 #include "engine/lua/LuaClass.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 KIV_LUA_BINDINGS(engine_render) {
     using namespace Engine;
@@ -39,4 +40,18 @@ KIV_LUA_BINDINGS(engine_render) {
                     return c.ScreenPointToRay({p.x, p.y, 0});
                 })
         .Method("ViewportPointToRay", &Camera::ViewportPointToRay);
+
+    LuaClass<Mesh>(lua, "Engine.Mesh")
+        .Property("subMeshCount", &Mesh::subMeshCount)
+        .Property("vertexCount", [](const Mesh& m) { return static_cast<int>(m.vertices.size()); });
+    LuaClass<Renderer>(lua, "Engine.Renderer")
+        .Base<Behaviour>()
+        .Property("sharedMaterials", &Renderer::sharedMaterials)
+        .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::set_sharedMaterial)
+        .Property("materials", [](Renderer& r) { return r.materials(); })
+        .Property("material", [](Renderer& r) { return r.material(); })
+        .Property("sortingOrder", &Renderer::sortingOrder);
+    LuaClass<SkinnedMeshRenderer>(lua, "Engine.SkinnedMeshRenderer")
+        .Base<Renderer>()
+        .Property("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
 }

@@ -1,0 +1,54 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace Engine {
+
+namespace {
+const bool kRegistered = [] {
+    auto& r = TypeRegistry::Get();
+    r.Register<Renderer, Behaviour>("Engine.Renderer")
+        .Field("sharedMaterials", &Renderer::sharedMaterials)
+        .Field("sortingOrder", &Renderer::sortingOrder);
+    r.Register<SkinnedMeshRenderer, Renderer>("Engine.SkinnedMeshRenderer")
+        .Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
+    return true;
+}();
+}  // namespace
+
+void Renderer::set_sharedMaterial(std::shared_ptr<Material> m) {
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(std::move(m));
+    else
+        sharedMaterials.front() = std::move(m);
+}
+
+std::shared_ptr<Material> Renderer::CopyOf(const Material& m) {
+    auto copy = std::make_shared<Material>();
+    copy->set_name(m.name() + " (Instance)");
+    copy->shaderName = m.shaderName;
+    copy->shader = m.shader;
+    copy->colors = m.colors;
+    copy->floats = m.floats;
+    copy->textures = m.textures;
+    return copy;
+}
+
+const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
+    for (auto& m : sharedMaterials) {
+        if (!m || std::find(_own.begin(), _own.end(), m.get()) != _own.end()) continue;
+        m = CopyOf(*m);
+        _own.push_back(m.get());
+    }
+    return sharedMaterials;
+}
+
+std::shared_ptr<Material> Renderer::material() {
+    const auto& list = materials();
+    return list.empty() ? nullptr : list.front();
+}
+
+}  // namespace Engine

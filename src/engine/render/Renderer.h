@@ -1,0 +1,36 @@
+#pragma once
+// What draws an object: its materials, one per sub-mesh. sharedMaterials are the assets as
+// loaded; materials() gives the renderer its own copies on first use (changing them changes
+// this renderer only), as the engine does.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Material.h"
+#include "engine/core/Behaviour.h"
+
+namespace Engine {
+
+class Renderer : public Behaviour {
+public:
+    std::string TypeName() const override { return "Engine.Renderer"; }
+
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
+    int sortingOrder = 0;
+
+    std::shared_ptr<Material> sharedMaterial() const {
+        return sharedMaterials.empty() ? nullptr : sharedMaterials.front();
+    }
+    void set_sharedMaterial(std::shared_ptr<Material> m);
+
+    // This renderer's own copies of its materials (made once, then kept).
+    const std::vector<std::shared_ptr<Material>>& materials();
+    std::shared_ptr<Material> material();
+
+    static std::shared_ptr<Material> CopyOf(const Material& m);
+
+private:
+    std::vector<const Material*> _own;  // the copies this renderer made
+};
+
+}  // namespace Engine

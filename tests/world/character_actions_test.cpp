@@ -202,3 +202,28 @@ TEST_F(CharacterActionsTest, AnErrorInTheDispatcherEndsOnlyThatEventsReport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharacterActionsTest, LuaSetsAPlayersDelegatesAndTheyGetTheEventsArgument) {
+    auto unit = Make(19);
+    std::shared_ptr<Kiv::AnimationPlayer> player =
+        unit->CreateAnimationPlayer(unit->GetModel().get());
+    lua().SetGlobal("player", player);
+    lua().DoString(R"(
+        seen = {}
+        player.HitEvent = function(arg) seen[#seen + 1] = "hit " .. tostring(arg) end
+        player.EffectEvent = function(name) seen[#seen + 1] = name end
+        armed = player.HitEvent
+        player:YaPlay(AnimationID.attack, 12, 13, true)
+    )");
+    EXPECT_TRUE(lua().GetGlobal<bool>("armed"));
+    unit->GetModel()->SendMessage("OnActionEvent");
+    unit->GetModel()->SendMessage("OnSoundEvent");
+    lua().DoString("player.EffectEvent = nil");
+    unit->GetModel()->SendMessage("OnSoundEvent");
+    EXPECT_EQ(lua().Eval<std::string>("return table.concat(seen, ',')"), "hit 12,OnSoundEvent");
+    EXPECT_FALSE(lua().Eval<bool>("return player.HitEvent"));  // spent
+}
+
+}  // namespace

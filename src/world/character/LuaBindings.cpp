@@ -2,13 +2,13 @@
 // ObjectBase is bound first).
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaFunction.h"
+#include "engine/lua/LuaValue.h"
 #include "world/AnimEventsType.h"
 #include "world/AnimationPlayer.h"
 #include "world/character/Character.h"
@@ -20,28 +20,6 @@ using Kiv::AnimationPlayer;
 using Kiv::AnimEventsType;
 using Kiv::B3::Base::Character;
 using Kiv::B3::Base::ObjectBase;
-
-// A Lua function as an object-array delegate: each element becomes one argument.
-Kiv::Util::VoidDelegateXArgs XArgs(const Engine::LuaFunction& fn) {
-    return [fn](const std::vector<Engine::Value>& a) {
-        switch (a.size()) {
-            case 0:
-                fn.Call<void>();
-                break;
-            case 1:
-                fn.Call<void>(a[0]);
-                break;
-            case 2:
-                fn.Call<void>(a[0], a[1]);
-                break;
-            case 3:
-                fn.Call<void>(a[0], a[1], a[2]);
-                break;
-            default:
-                throw std::invalid_argument("delegate: more than 3 arguments");
-        }
-    };
-}
 
 template <Engine::Transform* (Character::*Joint)()>
 Engine::Transform* GetJoint(Character& c) {
@@ -85,28 +63,28 @@ KIV_LUA_BINDINGS(world_character) {
         .Property(
             "HitEvent", [](AnimationPlayer& p) { return static_cast<bool>(p.HitEvent); },
             [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
-                p.HitEvent = fn ? XArgs(*fn) : nullptr;
+                p.HitEvent = fn ? Engine::LuaSpreadArgs(*fn) : nullptr;
             })
         .Property(
             "EndEvent", [](AnimationPlayer& p) { return static_cast<bool>(p.EndEvent); },
             [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
-                p.EndEvent = fn ? XArgs(*fn) : nullptr;
+                p.EndEvent = fn ? Engine::LuaSpreadArgs(*fn) : nullptr;
             })
         .Property(
             "EffectEvent", [](AnimationPlayer& p) { return static_cast<bool>(p.EffectEvent); },
             [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
-                p.EffectEvent = fn ? XArgs(*fn) : nullptr;
+                p.EffectEvent = fn ? Engine::LuaSpreadArgs(*fn) : nullptr;
             })
         .Property(
             "actionEvent", [](AnimationPlayer& p) { return static_cast<bool>(p.actionEvent); },
             [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
-                p.actionEvent = fn ? XArgs(*fn) : nullptr;
+                p.actionEvent = fn ? Engine::LuaSpreadArgs(*fn) : nullptr;
             })
         .Property(
             "actionEndEvent",
             [](AnimationPlayer& p) { return static_cast<bool>(p.actionEndEvent); },
             [](AnimationPlayer& p, const std::optional<Engine::LuaFunction>& fn) {
-                p.actionEndEvent = fn ? XArgs(*fn) : nullptr;
+                p.actionEndEvent = fn ? Engine::LuaSpreadArgs(*fn) : nullptr;
             });
 
     LuaClass<Character>(lua, "Kiv.B3.Base.Character")
@@ -158,7 +136,7 @@ KIV_LUA_BINDINGS(world_character) {
         // Called with the new animation id.
         .Method("SetOnChangeAnimationCallback",
                 [](Character& c, const std::optional<Engine::LuaFunction>& fn) {
-                    c.SetOnChangeAnimationCallback(fn ? XArgs(*fn) : nullptr);
+                    c.SetOnChangeAnimationCallback(fn ? Engine::LuaSpreadArgs(*fn) : nullptr);
                 })
         .Method("SetRunAnimationId", &Character::SetRunAnimationId)
         .Method("SetAutoRunSwitch", &Character::SetAutoRunSwitch)

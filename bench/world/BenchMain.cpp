@@ -112,6 +112,13 @@ bool AddReport(std::function<void(const Times&)> report) {
 }  // namespace WorldBench
 
 int main(int argc, char** argv) {
+    // Repetitions of the figures and their baselines run interleaved, so that load from other
+    // work on the machine reaches both alike; a flag on the command line still wins.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Recorder recorder;

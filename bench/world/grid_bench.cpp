@@ -332,19 +332,19 @@ void BM_TextbookTypical(benchmark::State& s) {
 void BM_GridFailed(benchmark::State& s) {
     RunEngine(s, FailedBattle(), AStar::kDefaultPoolLimit);
 }
-void BM_GridFailedFullPool(benchmark::State& s) {
-    RunEngine(s, FailedBattle(), SceneMap::kCellCount);
+void BM_GridFailedSmallPool(benchmark::State& s) {
+    RunEngine(s, FailedBattle(), AStar::kSmallPoolLimit);
 }
 void BM_TextbookFailed(benchmark::State& s) {
     RunTextbook(s, FailedBattle());
 }
 
-BENCHMARK(BM_GridTypical)->Repetitions(3);
-BENCHMARK(BM_TextbookTypical)->Repetitions(3);
-BENCHMARK(BM_GridTypicalLua)->Repetitions(3);
-BENCHMARK(BM_GridFailed)->Repetitions(3);
-BENCHMARK(BM_GridFailedFullPool)->Repetitions(3);
-BENCHMARK(BM_TextbookFailed)->Repetitions(3);
+BENCHMARK(BM_GridTypical)->Repetitions(5);
+BENCHMARK(BM_TextbookTypical)->Repetitions(5);
+BENCHMARK(BM_GridTypicalLua)->Repetitions(5);
+BENCHMARK(BM_GridFailed)->Repetitions(5);
+BENCHMARK(BM_GridFailedSmallPool)->Repetitions(5);
+BENCHMARK(BM_TextbookFailed)->Repetitions(5);
 
 // Heap allocations per query, after the warm-up of MakeEngine.
 double EngineAllocations(Battle& battle, int32_t poolLimit) {
@@ -391,7 +391,7 @@ void Figure(const WorldBench::Times& times, const char* label, const char* mine,
         "    heap allocations per query after warm-up: %.1f (pool limit %d), %.1f (pool "
         "limit %d); textbook %.1f\n",
         EngineAllocations(battle, AStar::kDefaultPoolLimit), AStar::kDefaultPoolLimit,
-        EngineAllocations(battle, SceneMap::kCellCount), SceneMap::kCellCount,
+        EngineAllocations(battle, AStar::kSmallPoolLimit), AStar::kSmallPoolLimit,
         TextbookAllocations(battle));
 }
 
@@ -417,7 +417,7 @@ const bool kReported = WorldBench::AddReport([](const WorldBench::Times& times) 
     }
     Figure(times, "failed query over the whole grid", "BM_GridFailed", "BM_TextbookFailed",
            FailedBattle());
-    Figure(times, "failed query over the whole grid, pool limit 38416", "BM_GridFailedFullPool",
+    Figure(times, "failed query over the whole grid, pool limit 3000", "BM_GridFailedSmallPool",
            "BM_TextbookFailed", FailedBattle());
 });
 

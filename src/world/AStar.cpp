@@ -21,6 +21,12 @@ constexpr int32_t kM[8] = {16, 16, 16, 16, 3, 6, 12, 9};
 
 constexpr double kDiagonalExtra = 0.414;
 
+// Four-direction mode: by the bits of the straight neighbours that exist, the diagonals that may
+// be taken (those with a missing straight neighbour beside them).
+constexpr uint32_t kDiagonalsTaken[16] = {
+    0xF0, 0xF0, 0xF0, 0xE0, 0xF0, 0xF0, 0xD0, 0xC0, 0xF0, 0x70, 0xF0, 0x60, 0xB0, 0x30, 0x90, 0x00,
+};
+
 // Max with the host runtime's rules: NaN in the first argument wins.
 inline double RuntimeMax(double a, double b) {
     if (a > b) return a;
@@ -42,7 +48,9 @@ inline int64_t ClampHigh(int64_t v, int32_t size) {
 AStar::AStar(int32_t maxSize)
     : Engine::Object("AStar"),
       _openCapacity(maxSize),
+      _listHead(new int32_t[kRing + 1]),
       _cells(new CellState[SceneMap::kCellCount]()) {
+    _listHead[kFar] = -1;
     if (maxSize < 0) {
         throw std::invalid_argument(
             Format("AStar: the open set's capacity must not be negative (got {0})", maxSize));
@@ -159,26 +167,27 @@ double AStar::GetWeight(int32_t cx, int32_t cy, int32_t nx, int32_t ny) {
 [[gnu::always_inline]] inline int32_t AStar::NewNode(int32_t key, double f, double g,
                                                      int32_t buildingId, int32_t parent) {
     int32_t index = static_cast<int32_t>(_nodes.size());
-    _nodes.push_back(Node{f, g, key, parent, buildingId});
-    _heapPos.push_back(-1);
+    _nodes.push_back(Node{f, g, key, parent, buildingId, -1, -1, -1});
     return index;
 }
 
 [[gnu::always_inline]] inline void AStar::GrowOpenSetIfFull() {
-    if (static_cast<int64_t>(_heap.size()) < _openCapacity) return;
+    if (OpenCount() < _openCapacity) return;
     // A capacity of 0 would never grow by doubling.
     int64_t grown = std::max<int64_t>(1, int64_t(_openCapacity) * 2);
     _openCapacity = static_cast<int32_t>(std::min<int64_t>(grown, INT32_MAX));
-    _heap.reserve(static_cast<size_t>(std::min<int64_t>(_openCapacity, 2 * SceneMap::kCellCount)));
+}
+
+[[gnu::always_inline]] inline uint64_t AStar::Ordered(double f) {
+    // + 0.0 turns -0 into +0, which compare equal as doubles.
+    const uint64_t bits = std::bit_cast<uint64_t>(f + 0.0);
+    return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
 // The heap orders by (f, node index); node indices follow the enqueue order, which makes ties
 // come out first-in first-out, and a priority change keeps the node's place among equals.
 [[gnu::always_inline]] inline AStar::HeapKey AStar::MakeKey(double f, int32_t node) {
-    // + 0.0 turns -0 into +0, which compare equal as doubles.
-    const uint64_t bits = std::bit_cast<uint64_t>(f + 0.0);
-    const uint64_t ordered = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
-    return (HeapKey(ordered) << 32) | static_cast<uint32_t>(node);
+    return (HeapKey(Ordered(f)) << 32) | static_cast<uint32_t>(node);
 }
 
 namespace {
@@ -189,21 +198,21 @@ inline int32_t NodeOf(unsigned __int128 key) {
 
 [[gnu::always_inline]] inline void AStar::SiftUp(int32_t pos, HeapKey entry) {
     HeapKey* heap = _heap.data();
-    int32_t* where = _heapPos.data();
+    Node* nodes = _nodes.data();
     while (pos > 0) {
         const int32_t parent = (pos - 1) >> 2;
         if (!(entry < heap[parent])) break;
         heap[pos] = heap[parent];
-        where[NodeOf(heap[pos])] = pos;
+        nodes[NodeOf(heap[pos])].pos = pos;
         pos = parent;
     }
     heap[pos] = entry;
-    where[NodeOf(entry)] = pos;
+    nodes[NodeOf(entry)].pos = pos;
 }
 
 void AStar::SiftDown(int32_t pos, HeapKey entry) {
     HeapKey* heap = _heap.data();
-    int32_t* where = _heapPos.data();
+    Node* nodes = _nodes.data();
     const int32_t count = static_cast<int32_t>(_heap.size());
     for (;;) {
         const int32_t first = 4 * pos + 1;
@@ -229,24 +238,148 @@ void AStar::SiftDown(int32_t pos, HeapKey entry) {
         }
         if (!(bestKey < entry)) break;
         heap[pos] = bestKey;
-        where[NodeOf(bestKey)] = pos;
+        nodes[NodeOf(bestKey)].pos = pos;
         pos = best;
     }
     heap[pos] = entry;
-    where[NodeOf(entry)] = pos;
+    nodes[NodeOf(entry)].pos = pos;
 }
 
-[[gnu::always_inline]] inline void AStar::Enqueue(int32_t node, double f) {
-    _heap.push_back(0);
-    SiftUp(static_cast<int32_t>(_heap.size()) - 1, MakeKey(f, node));
+void AStar::Heapify() {
+    const int32_t count = static_cast<int32_t>(_heap.size());
+    for (int32_t i = (count - 2) / 4; i >= 0; --i) SiftDown(i, _heap[static_cast<size_t>(i)]);
+}
+
+[[gnu::always_inline]] inline void AStar::ListPush(int32_t list, int32_t node) {
+    int32_t head = _listHead[list];
+    if (list != kFar) {
+        uint64_t& word = _listBits[list >> 6];
+        const uint64_t bit = uint64_t(1) << (list & 63);
+        if (!(word & bit)) head = -1;  // an empty ring bucket's head is stale
+        word |= bit;
+    }
+    Node& n = _nodes[static_cast<size_t>(node)];
+    n.pos = -2 - list;
+    n.prev = -1;
+    n.next = head;
+    if (head >= 0) _nodes[static_cast<size_t>(head)].prev = node;
+    _listHead[list] = node;
+    ++_listCount;
+}
+
+[[gnu::always_inline]] inline void AStar::ListUnlink(int32_t list, int32_t node) {
+    Node& n = _nodes[static_cast<size_t>(node)];
+    if (n.prev >= 0) {
+        _nodes[static_cast<size_t>(n.prev)].next = n.next;
+    } else {
+        _listHead[list] = n.next;
+        if (n.next < 0 && list != kFar) _listBits[list >> 6] &= ~(uint64_t(1) << (list & 63));
+    }
+    if (n.next >= 0) _nodes[static_cast<size_t>(n.next)].prev = n.prev;
+    n.pos = -1;
+    --_listCount;
+    if (list == kFar) --_farCount;
+}
+
+template <bool kBulk>
+[[gnu::always_inline]] inline void AStar::Enqueue(int32_t node) {
+    const uint64_t ordered = Ordered(_nodes[static_cast<size_t>(node)].f);
+    const uint64_t bucket = ordered >> kBucketShift;
+    if (bucket <= _bucket) {
+        const HeapKey key = (HeapKey(ordered) << 32) | static_cast<uint32_t>(node);
+        _heap.push_back(key);
+        if constexpr (kBulk) {
+            _nodes[static_cast<size_t>(node)].pos = static_cast<int32_t>(_heap.size()) - 1;
+        } else {
+            SiftUp(static_cast<int32_t>(_heap.size()) - 1, key);
+        }
+    } else if (bucket - _bucket < kRing) {
+        ListPush(static_cast<int32_t>(bucket & (kRing - 1)), node);
+    } else {
+        ListPush(kFar, node);
+        ++_farCount;
+        _farLeast = std::min(_farLeast, bucket);
+    }
+}
+
+[[gnu::always_inline]] inline void AStar::Requeue(int32_t node) {
+    Node& n = _nodes[static_cast<size_t>(node)];
+    if (n.pos >= 0) {
+        SiftUp(n.pos, MakeKey(n.f, node));
+        return;
+    }
+    const int32_t list = -2 - n.pos;
+    const uint64_t bucket = Ordered(n.f) >> kBucketShift;
+    // Lists are unordered: a node whose bucket did not change stays where it is.
+    if (list != kFar && bucket > _bucket && bucket - _bucket < kRing &&
+        static_cast<int32_t>(bucket & (kRing - 1)) == list)
+        return;
+    ListUnlink(list, node);
+    Enqueue(node);
+}
+
+void AStar::MoveListToHeap(int32_t list) {
+    for (int32_t i = _listHead[list]; i >= 0;) {
+        Node& n = _nodes[static_cast<size_t>(i)];
+        const int32_t next = n.next;
+        n.pos = static_cast<int32_t>(_heap.size());
+        _heap.push_back(MakeKey(n.f, i));
+        --_listCount;
+        i = next;
+    }
+    _listHead[list] = -1;
+    _listBits[list >> 6] &= ~(uint64_t(1) << (list & 63));
+}
+
+// The heap ran empty: the next bucket's nodes become the heap.
+bool AStar::Refill() {
+    if (_listCount == 0) return false;
+    uint64_t next = ~uint64_t(0);
+    if (_listCount > _farCount) {
+        // Every ring bucket lies in (_bucket, _bucket + kRing): the first set bit from the slot
+        // after _bucket's, going round, is the least.
+        const int32_t from = static_cast<int32_t>((_bucket + 1) & (kRing - 1));
+        int32_t word = from >> 6;
+        uint64_t bits = _listBits[word] & (~uint64_t(0) << (from & 63));
+        while (bits == 0) {
+            word = (word + 1) & (kRing / 64 - 1);
+            bits = _listBits[word];
+        }
+        const int32_t slot = word * 64 + std::countr_zero(bits);
+        next = _bucket + 1 + static_cast<uint64_t>((slot - from) & (kRing - 1));
+    }
+    if (_farCount > 0 && next >= _farLeast) {
+        // The far list may hold the least bucket: take it whole and sort it in again.
+        int32_t far = _listHead[kFar];
+        _listHead[kFar] = -1;
+        _listCount -= _farCount;
+        _farCount = 0;
+        uint64_t least = next;
+        for (int32_t i = far; i >= 0; i = _nodes[static_cast<size_t>(i)].next)
+            least = std::min(least, Ordered(_nodes[static_cast<size_t>(i)].f) >> kBucketShift);
+        _bucket = least;
+        _farLeast = ~uint64_t(0);
+        if (next == least) MoveListToHeap(static_cast<int32_t>(next & (kRing - 1)));
+        while (far >= 0) {
+            const int32_t following = _nodes[static_cast<size_t>(far)].next;
+            Enqueue<true>(far);
+            far = following;
+        }
+    } else {
+        _bucket = next;
+        MoveListToHeap(static_cast<int32_t>(next & (kRing - 1)));
+    }
+    Heapify();
+    return true;
 }
 
 [[gnu::always_inline]] inline int32_t AStar::Dequeue() {
+    if (_heap.empty() && !Refill()) return -1;
     const int32_t top = NodeOf(_heap.front());
     const HeapKey last = _heap.back();
     _heap.pop_back();
     if (!_heap.empty()) SiftDown(0, last);
-    _heapPos[static_cast<size_t>(top)] = -1;
+    _nodes[static_cast<size_t>(top)].pos = -1;
     return top;
 }
 
@@ -269,31 +402,17 @@ void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t bui
             node.f = f0;
             node.g = g0;
             node.buildingId = buildingId;
-            const int32_t pos = _heapPos[static_cast<size_t>(state.node)];
-            if (_heapDirty) {
-                _heap[static_cast<size_t>(pos)] = MakeKey(f0, state.node);
-            } else {
-                SiftUp(pos, MakeKey(f0, state.node));
-            }
+            Requeue(state.node);
             ++_searchCount;
         }
         return;
     }
     GrowOpenSetIfFull();
     const int32_t index = NewNode(key, f0, g0, buildingId, -1);
-    // Starts come in bulk: they are appended and put in heap order once, when the search begins.
-    _heapPos[static_cast<size_t>(index)] = static_cast<int32_t>(_heap.size());
-    _heap.push_back(MakeKey(f0, index));
-    _heapDirty = true;
+    Enqueue(index);
     state.mark = (state.mark >> 2) == _generation ? state.mark | 1u : OpenMark();
     state.node = index;
     ++_searchCount;
-}
-
-void AStar::Heapify() {
-    const int32_t count = static_cast<int32_t>(_heap.size());
-    for (int32_t i = (count - 2) / 4; i >= 0; --i) SiftDown(i, _heap[static_cast<size_t>(i)]);
-    _heapDirty = false;
 }
 
 void AStar::AddStart(int32_t sx, int32_t sy, int32_t ex, int32_t ey, double g, int32_t buildingId,
@@ -356,7 +475,6 @@ const std::vector<int32_t>& AStar::BuildResult(int32_t goalNode) {
 
 const std::vector<int32_t>& AStar::Search() {
     SceneMap& map = RequireMap();
-    if (_heapDirty) Heapify();
     if (_isXY4) return _weightAddNear ? Run<true, true>(map) : Run<true, false>(map);
     return _weightAddNear ? Run<false, true>(map) : Run<false, false>(map);
 }
@@ -365,6 +483,22 @@ double AStar::WallCost(const MapNode& next, double cost) const {
     const double fixed = WallValue(next.buildingLevel);
     return RuntimeMax(std::fabs(RuntimeMax(next.buildingHpPercent, _hpPercent) * cost + fixed),
                       _minWallValue);
+}
+
+// The cells around the node expanded next, while this one is worked on: on a large search they
+// are rarely in the nearest cache.
+[[gnu::always_inline]] inline void AStar::Prefetch(const SceneMap& map, int32_t key) const {
+    constexpr int32_t W = SceneMap::kWidth;
+    const int32_t first = std::max(key - W - 1, 0);
+    const int32_t last = std::min(key + W + 1, SceneMap::kCellCount - 1);
+    for (int32_t row = first; row <= last; row += W) {
+        const int32_t end = std::min(row + 2, last);
+        __builtin_prefetch(map.cellsData() + row);
+        __builtin_prefetch(map.cellsData() + end);
+        __builtin_prefetch(_cells.get() + row);
+        __builtin_prefetch(_cells.get() + end);
+        __builtin_prefetch(map.existsData() + row);
+    }
 }
 
 // The search loop, compiled once per mode so that the per-neighbour work has no mode tests and
@@ -385,9 +519,23 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
     // Cells are on the grid, so the goal is compared as coordinates (an off-grid goal is never
     // reached); the cheap 32-bit heuristic is exact while the goal is near the grid.
     const bool nearGoal = std::abs(int64_t(gx)) < (1 << 29) && std::abs(int64_t(gy)) < (1 << 29);
+    const bool hasTemplate = map.defaultValue() != nullptr;
+    // A closed neighbour is skipped unweighed once every closed cell is known to pass the wall
+    // table: cells opened by this search passed it when they were weighed, so only the starts
+    // need a look, and only when no earlier search left closed cells behind.
+    bool fastNeighbours = nearGoal && !_searched;
+    for (size_t i = 0; fastNeighbours && i < _nodes.size(); ++i) {
+        const MapNode* cell = map.cellsData() + _nodes[i].key;
+        const uint32_t slot = static_cast<uint32_t>(cell->buildingLevel) - 1u;
+        if (cell->buildingLevel != 0 && !(_hasWallValue && slot < _wallValue.size()))
+            fastNeighbours = false;
+    }
+    _searched = true;
 
-    while (!_heap.empty()) {
+    for (;;) {
         const int32_t current = Dequeue();
+        if (current < 0) break;
+        if (!_heap.empty()) Prefetch(map, _nodes[static_cast<size_t>(NodeOf(_heap.front()))].key);
         const int32_t key = _nodes[static_cast<size_t>(current)].key;
         const double curG = _nodes[static_cast<size_t>(current)].g;
         CellState& state = _cells[key];
@@ -404,6 +552,64 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
         const bool west = cx > 0;
         const bool south = cy < SceneMap::kWidth - 1;
         const bool north = cy > 0;
+
+        // Inside the border, with every neighbour's cell already made and every closed cell known
+        // to pass the wall table, the closed and missing neighbours are sorted out without
+        // branches and only the rest are weighed; anything else takes the step-by-step path.
+        if (fastNeighbours && east && west && south && north) {
+            const uint8_t* exists = map.existsData() + key;
+            const CellState* states = _cells.get() + key;
+            constexpr int32_t W = SceneMap::kWidth;
+            constexpr int32_t kOff[8] = {W, -1, -W, 1, W - 1, -W - 1, -W + 1, W + 1};
+            uint32_t exist = 0, closed = 0;
+            for (int d = 0; d < 8; ++d) {
+                exist |= uint32_t(exists[kOff[d]] != 0) << d;
+                closed |= uint32_t(IsClosed(states[kOff[d]].mark, closedMark)) << d;
+            }
+            if (exist == 0xFF || !hasTemplate) {
+                uint32_t taken = exist;
+                if constexpr (kXY4) taken &= 0xFu | kDiagonalsTaken[exist & 0xFu];
+                const MapNode* cells = map.cellsData() + key;
+                for (uint32_t todo = taken & ~closed; todo != 0; todo &= todo - 1) {
+                    const int d = std::countr_zero(todo);
+                    const MapNode& next = cells[kOff[d]];
+                    const bool diagonal = d >= 4;
+                    int64_t w = next.weight;
+                    if (kAddNear && diagonal) {
+                        const MapNode& a = cells[kDx[d] * W];
+                        const MapNode& b = cells[kDy[d]];
+                        w += (a.buildingId != 0) * int64_t(a.weight);
+                        w += (b.buildingId != 0) * int64_t(b.weight);
+                    }
+                    const bool inside = (curBuilding != 0) & (curBuilding == next.buildingId);
+                    double cost = inside ? 1.0 : static_cast<double>(w);
+                    cost += diagonal ? kDiagonalExtra : 0.0;
+                    if (next.buildingLevel != 0) cost = WallCost(next, cost);
+                    const double g = curG + cost;
+                    const double f = g + heuristic(cx + kDx[d], cy + kDy[d]);
+                    const int32_t nkey = key + kOff[d];
+                    CellState& ns = _cells[nkey];
+                    if (IsOpen(ns.mark, openMark)) {
+                        Node& node = _nodes[static_cast<size_t>(ns.node)];
+                        if (f < node.f) {
+                            node.f = f;
+                            node.g = g;
+                            node.parent = current;
+                            Requeue(ns.node);
+                            ++_searchCount;
+                        }
+                    } else {
+                        const int32_t index = NewNode(nkey, f, g, next.buildingId, current);
+                        GrowOpenSetIfFull();
+                        Enqueue(index);
+                        ns.mark = openMark;
+                        ns.node = index;
+                        ++_searchCount;
+                    }
+                }
+                continue;
+            }
+        }
 
         [[maybe_unused]] int32_t sum = 0;
         auto visit = [&]<int D>(std::integral_constant<int, D>) __attribute__((always_inline)) {
@@ -454,13 +660,13 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
                     node.f = f;
                     node.g = g;
                     node.parent = current;
-                    SiftUp(_heapPos[static_cast<size_t>(ns.node)], MakeKey(f, ns.node));
+                    Requeue(ns.node);
                     ++_searchCount;
                 }
             } else {
                 const int32_t index = NewNode(nkey, f, g, next->buildingId, current);
                 GrowOpenSetIfFull();
-                Enqueue(index, f);
+                Enqueue(index);
                 ns.mark = openMark;
                 ns.node = index;
                 ++_searchCount;
@@ -483,18 +689,20 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
 
 void AStar::Clear() {
     _searchCount = 0;
+    _searched = false;
     _heap.clear();
-    _heapDirty = false;
+    _listHead[kFar] = -1;
+    std::fill(std::begin(_listBits), std::end(_listBits), 0);
+    _listCount = 0;
+    _farCount = 0;
+    _bucket = 0;
+    _farLeast = ~uint64_t(0);
     _nodes.clear();
-    _heapPos.clear();
     if (_nodes.capacity() > static_cast<size_t>(_poolLimit)) {
         // Keep at most the pool limit between queries, so one huge search does not pin memory.
         std::vector<Node> kept;
         kept.reserve(static_cast<size_t>(_poolLimit));
         _nodes.swap(kept);
-        std::vector<int32_t> keptPos;
-        keptPos.reserve(static_cast<size_t>(_poolLimit));
-        _heapPos.swap(keptPos);
     }
     _wallValue.clear();
     _hasWallValue = false;

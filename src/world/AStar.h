@@ -20,8 +20,11 @@ namespace Kiv::B3::Base {
 
 class AStar : public Engine::Object {
 public:
-    // Node slots an engine keeps between queries; slots beyond it are released by Clear.
-    static constexpr int32_t kDefaultPoolLimit = 3000;
+    // Node slots an engine keeps between queries; slots beyond it are released by Clear. The
+    // default keeps enough for a search over the whole grid, so no query allocates after the
+    // first large one (about 1.5 MB per engine); 3000 is the small setting.
+    static constexpr int32_t kSmallPoolLimit = 3000;
+    static constexpr int32_t kDefaultPoolLimit = SceneMap::kCellCount;
 
     // maxSize is the open set's first capacity; it doubles whenever it is full. Negative sizes
     // are refused with std::invalid_argument.
@@ -73,7 +76,7 @@ public:
     static int32_t GetMapIndex(int32_t x, int32_t y) { return SceneMap::Key(x, y); }
 
     int32_t searchCount() const { return _searchCount; }
-    int32_t OpenCount() const { return static_cast<int32_t>(_heap.size()); }
+    int32_t OpenCount() const { return static_cast<int32_t>(_heap.size()) + _listCount; }
     int32_t OpenCapacity() const { return _openCapacity; }
     // Nodes made since the last Clear.
     int32_t NodeCount() const { return static_cast<int32_t>(_nodes.size()); }
@@ -91,10 +94,13 @@ private:
         int32_t key;
         int32_t parent;  // node index, -1 on a start
         int32_t buildingId;
+        int32_t pos;         // >= 0: place in the heap; <= -2: in list -2 - pos; -1: not queued
+        int32_t prev, next;  // list links
     };
     // (f, node) packed so that one unsigned compare orders it: f mapped to an order-keeping
     // 64-bit integer, then the node index, which is also the enqueue order that breaks ties.
     using HeapKey = unsigned __int128;
+    static uint64_t Ordered(double f);
     static HeapKey MakeKey(double f, int32_t node);
     // mark = generation << 2 | 1 (open) | 2 (closed); other generations read as neither. A cell
     // is both only when a start is added to it after a search, before Clear.
@@ -123,14 +129,27 @@ private:
                     int32_t nx, int32_t ny, bool diagonal) const;
     int32_t NewNode(int32_t key, double f, double g, int32_t buildingId, int32_t parent);
     void GrowOpenSetIfFull();
-    void Enqueue(int32_t node, double f);
+    // The open set: a small heap holds every node whose bucket is at most _bucket, so its top is
+    // the least open node; later buckets wait unordered in lists (a ring of kRing buckets after
+    // _bucket, then one far list). Buckets follow the order of f, so the order is exactly the
+    // heap's order by (f, node).
+    template <bool kBulk = false>
+    void Enqueue(int32_t node);
+    // A queued node whose f went down (its place among equal f is kept by its index).
+    void Requeue(int32_t node);
+    // The least node, or -1 when the open set is empty.
     int32_t Dequeue();
+    bool Refill();
+    void ListPush(int32_t list, int32_t node);
+    void ListUnlink(int32_t list, int32_t node);
+    void MoveListToHeap(int32_t list);
     void SiftUp(int32_t pos, HeapKey entry);
     void SiftDown(int32_t pos, HeapKey entry);
     const std::vector<int32_t>& BuildResult(int32_t goalNode);
     double WallCost(const MapNode& next, double cost) const;
     void AddStartCell(int32_t key, const MapNode& cell, double g, int32_t buildingId);
     void Heapify();
+    void Prefetch(const SceneMap& map, int32_t key) const;
     template <bool kXY4, bool kAddNear>
     const std::vector<int32_t>& Run(SceneMap& map);
 
@@ -152,10 +171,21 @@ private:
     int32_t _openCapacity;
     int32_t _poolLimit = kDefaultPoolLimit;
     uint32_t _generation = 1;
+    bool _searched = false;  // a search ran since Clear: closed cells may predate the wall table
     std::vector<Node> _nodes;
-    std::vector<HeapKey> _heap;     // 4-ary
-    std::vector<int32_t> _heapPos;  // by node
-    bool _heapDirty = false;        // starts appended, not yet in heap order
+
+    // f's order-keeping bits >> kBucketShift: 256 buckets per power of two.
+    static constexpr int kBucketShift = 42;
+    static constexpr int32_t kRing = 8192;  // power of two
+    static constexpr int32_t kFar = kRing;  // list index of the far list
+    std::vector<HeapKey> _heap;             // 4-ary
+    uint64_t _bucket = 0;
+    std::unique_ptr<int32_t[]>
+        _listHead;  // kRing + 1 lists; a ring head counts while its bit is set
+    uint64_t _listBits[kRing / 64] = {};
+    int32_t _listCount = 0;  // nodes in the lists, far ones included
+    int32_t _farCount = 0;
+    uint64_t _farLeast = ~uint64_t(0);  // no far node has a lower bucket
     std::unique_ptr<CellState[]> _cells;
     std::vector<int32_t> _result;
 };

@@ -57,6 +57,11 @@ public:
     // Cells created so far.
     int32_t CellCount() const { return _cellCount; }
 
+    // The raw arrays by cell key, for the search: a cell that does not exist reads as all zeros
+    // with a zero flag.
+    const MapNode* cellsData() const { return _cells.get(); }
+    const uint8_t* existsData() const { return _exists.get(); }
+
     // Get by cell key (0 <= key < kCellCount); the search's access path.
     MapNode* Find(int32_t key) {
         if (_exists[key]) return &_cells[key];

@@ -300,7 +300,8 @@ TEST_F(GridAStarTest, PoolKeepsAtMostItsLimitBetweenQueries) {
         EXPECT_EQ(engine.Search().size(), 2u);
         EXPECT_EQ(engine.NodeCount(), SceneMap::kCellCount);
     };
-    EXPECT_EQ(engine.PoolLimit(), 3000);
+    EXPECT_EQ(engine.PoolLimit(), SceneMap::kCellCount) << "a whole-grid search reuses its nodes";
+    engine.SetPoolLimit(AStar::kSmallPoolLimit);
     failWhole();
     engine.Clear();
     EXPECT_EQ(engine.PooledNodeCount(), 3000);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -138,7 +139,8 @@ public:
         if (!Chance(0.05)) {
             std::vector<double> table;
             const int32_t len = Chance(0.07) ? Pick(0, 2) : 3;
-            for (int32_t i = 0; i < len; ++i) table.push_back(Real(-4, 30));
+            for (int32_t i = 0; i < len; ++i)
+                table.push_back(wideCosts && Chance(0.3) ? WideCost() : Real(-4, 30));
             engine->SetWallFixedValue(table);
             ref.wallValue = table;
         }
@@ -150,7 +152,8 @@ public:
         const int32_t targets = Pick(0, std::min<int32_t>(20, buildings.size()));
         for (int32_t t = 0; t < targets; ++t) {
             const Building& b = buildings[static_cast<size_t>(Pick(0, buildings.size() - 1))];
-            const double g = Chance(0.3) ? Real(0, 5) : 0;
+            double g = Chance(0.3) ? Real(0, 5) : 0;
+            if (wideCosts && Chance(0.5)) g = WideCost();
             const int32_t kind = Pick(0, 9);
             if (kind < 7) {
                 const int32_t pad = static_cast<int32_t>(std::ceil(range)) + Pick(0, 1);
@@ -192,11 +195,23 @@ public:
         ASSERT_EQ(map->CellCount(), static_cast<int32_t>(grid.cells.size())) << "query " << q;
     }
 
+    // Costs far apart and below zero, so that open nodes spread over many orders of magnitude.
+    double WideCost() {
+        static const double kinds[] = {-0.0, -2.5, -1e6, 1e4, 1e8, 3e12, 1e300};
+        return kinds[Pick(0, 6)] * Real(0.5, 1.5);
+    }
+
     // Lua changes the grid between queries.
     void Mutate() {
         const int32_t n = Pick(0, 30);
         for (int32_t i = 0; i < n; ++i) {
             const int32_t x = x0 + Pick(0, w - 1), y = y0 + Pick(0, h - 1);
+            if (wideCosts && Chance(0.3)) {
+                // Heavy cells: three of them still sum within 32 bits.
+                SetCell(x, y, MapColor::white, Pick(0, 600'000'000), Chance(0.2) ? 100 : 0,
+                        Pick(0, 3), 0, 1);
+                continue;
+            }
             SetCell(x, y, Chance(0.1) ? MapColor::red : MapColor::white, Pick(1, 6),
                     Chance(0.2) ? 100 : 0, Pick(0, 3), Chance(0.1) ? Pick(1, 3) : 0, Real(0, 1));
         }
@@ -213,6 +228,7 @@ public:
     GridReference::Search ref;
     std::vector<Building> buildings;
     bool useTemplate = false;
+    bool wideCosts = false;
     int32_t x0 = 0, y0 = 0, w = 0, h = 0;
     int found = 0, errors = 0;
 };
@@ -246,6 +262,51 @@ TEST_P(GridReferenceTest, RandomGridsGiveTheReferenceResultArray) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, GridReferenceTest, ::testing::Range(0u, 4u));
+
+// A corridor whose step costs double cell by cell: the search's costs climb through thirty
+// powers of two, while a start far above the first costs must still come out in its turn.
+TEST(GridReferenceWideCostTest, ClimbingCostsMeetALateStartInOrder) {
+    for (int32_t lateExp : {12, 20, 26}) {
+        SCOPED_TRACE("late start 2^" + std::to_string(lateExp));
+        Scenario s(1);
+        for (int32_t x = 0; x < 32; ++x)
+            s.SetCell(x, 0, MapColor::white, 1 << std::min(x, 30), 0, 0, 0, 1);
+        // The late start is next to the goal and costs 2^lateExp; the corridor passes it on the
+        // way.
+        s.SetCell(31, 1, MapColor::white, 1, 0, 0, 0, 1);
+        s.SetCell(20, 1, MapColor::white, 1, 0, 0, 0, 1);
+        s.engine->Clear();
+        s.ref.Clear();
+        s.engine->SetGoal(31, 0);
+        s.ref.gx = 31, s.ref.gy = 0;
+        s.engine->AddStartPath(0, 0, 0, 0, 1);
+        s.ref.AddStartPath(0, 0, 0, 0, 1);
+        s.engine->AddStartPath(31, 1, 0, std::ldexp(1.0, lateExp), 2);
+        s.ref.AddStartPath(31, 1, 0, std::ldexp(1.0, lateExp), 2);
+        s.engine->AddStartPath(20, 1, 0, std::ldexp(1.0, lateExp - 1), 3);
+        s.ref.AddStartPath(20, 1, 0, std::ldexp(1.0, lateExp - 1), 3);
+        const std::vector<int32_t> expected = s.ref.Run();
+        ASSERT_GT(expected.size(), 2u);
+        EXPECT_EQ(s.engine->Search(), expected);
+    }
+}
+
+TEST(GridReferenceWideCostTest, CostsFarApartKeepTheReferenceOrder) {
+    int found = 0;
+    for (uint32_t seed = 5000; seed < 5060; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Scenario s(seed);
+        s.wideCosts = true;
+        s.Build();
+        for (int q = 0; q < 4; ++q) {
+            s.Query(q);
+            if (::testing::Test::HasFatalFailure()) return;
+            s.Mutate();
+        }
+        found += s.found;
+    }
+    EXPECT_GT(found, 60);
+}
 
 TEST(GridReferenceWholeGridTest, FailedSearchOverTheWholeTemplateGrid) {
     for (uint32_t seed = 1000; seed < 1002; ++seed) {

@@ -11,6 +11,11 @@
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceManager.h"
 #include "util/Debugger.h"
+#include "world/AnimationPlayer.h"
+#include "world/AnimationSpeed.h"
+#include "world/ExplodeEffectHolder.h"
+#include "world/HerdAnimationMgr.h"
+#include "world/character/Character.h"
 
 namespace Kiv::B3::Base {
 
@@ -36,6 +41,12 @@ void ObjectManager::RegisterTypes() {
     static const bool done = [] {
         Engine::TypeRegistry::Get().Register<ObjectBase, Engine::Behaviour>(
             "Kiv.B3.Base.ObjectBase");
+        Engine::TypeRegistry::Get().Register<Character, ObjectBase>("Kiv.B3.Base.Character");
+        // The components world models carry, so that templates can name them.
+        AnimationPlayer::RegisterTypes();
+        AnimationSpeed::RegisterTypes();
+        ExplodeEffectHolder::RegisterTypes();
+        HerdAnimationMgr::RegisterTypes();
         return true;
     }();
     (void)done;

@@ -20,7 +20,8 @@ namespace Kiv::B3::Base {
 class ObjectManager {
 public:
     static ObjectManager& Instance();
-    // Makes ObjectBase known to the type registry (subclasses register with it as base).
+    // Makes ObjectBase, Character and the components of world models known to the type
+    // registry (subclasses register with them as base).
     static void RegisterTypes();
 
     // A reset shell of the registered component type `objType` (full or short type name), named

@@ -40,13 +40,7 @@ const char* Character::JointName(Joint joint) {
 }
 
 void Character::RegisterTypes() {
-    static const bool done = [] {
-        ObjectManager::RegisterTypes();
-        AnimationPlayer::RegisterTypes();
-        Engine::TypeRegistry::Get().Register<Character, ObjectBase>("Kiv.B3.Base.Character");
-        return true;
-    }();
-    (void)done;
+    ObjectManager::RegisterTypes();
 }
 
 void Character::Init(int32_t id) {

@@ -15,7 +15,13 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RawImage.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -316,6 +322,90 @@ KIV_LUA_BINDINGS(engine_ui) {
         .Property("direction", &Slider::direction)
         .Property("onValueChanged", EventGetter(&Slider::onValueChanged))
         .Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
+
+    BindEvent<InputField, std::string>(lua, "Engine.InputField.OnChangeEvent");
+    LuaClass<InputField>(lua, "Engine.InputField")
+        .Base<Selectable>()
+        .Enum<InputField::ContentType>("ContentType",
+                                       {{"Standard", InputField::ContentType::Standard},
+                                        {"IntegerNumber", InputField::ContentType::IntegerNumber},
+                                        {"DecimalNumber", InputField::ContentType::DecimalNumber},
+                                        {"Password", InputField::ContentType::Password}})
+        .Property("text", &InputField::text, &InputField::set_text)
+        .Property("characterLimit", &InputField::characterLimit, &InputField::set_characterLimit)
+        .Property("contentType", &InputField::contentType)
+        .Property("readOnly", &InputField::readOnly)
+        .Property("isFocused", &InputField::isFocused)
+        .Property(
+            "textComponent", [](const InputField& f) { return f.textComponent.get(); },
+            [](InputField& f, Text* t) { f.textComponent = WeakRef<Text>(t); })
+        .Property(
+            "placeholder", [](const InputField& f) { return f.placeholder.get(); },
+            [](InputField& f, Graphic* g) { f.placeholder = WeakRef<Graphic>(g); })
+        .Property("onValueChanged", EventGetter(&InputField::onValueChanged))
+        .Property("onEndEdit", EventGetter(&InputField::onEndEdit))
+        .Method("SetTextWithoutNotify", &InputField::SetTextWithoutNotify)
+        .Method("ActivateInputField", &InputField::ActivateInputField)
+        .Method("DeactivateInputField", &InputField::DeactivateInputField);
+
+    LuaClass<LayoutElement>(lua, "Engine.LayoutElement")
+        .Base<Behaviour>()
+        .Property("ignoreLayout", &LayoutElement::ignoreLayout)
+        .Property("minWidth", &LayoutElement::minWidthValue)
+        .Property("minHeight", &LayoutElement::minHeightValue)
+        .Property("preferredWidth", &LayoutElement::preferredWidthValue)
+        .Property("preferredHeight", &LayoutElement::preferredHeightValue)
+        .Property("flexibleWidth", &LayoutElement::flexibleWidthValue)
+        .Property("flexibleHeight", &LayoutElement::flexibleHeightValue)
+        .Property("layoutPriority", &LayoutElement::priority);
+    LuaClass<RectOffset>(lua, "Engine.RectOffset")
+        .Constructor<>()
+        .Property("left", &RectOffset::left)
+        .Property("right", &RectOffset::right)
+        .Property("top", &RectOffset::top)
+        .Property("bottom", &RectOffset::bottom)
+        .Property("horizontal", &RectOffset::horizontal)
+        .Property("vertical", &RectOffset::vertical);
+    LuaClass<LayoutGroup>(lua, "Engine.LayoutGroup")
+        .Base<Behaviour>()
+        .Property("padding", &LayoutGroup::padding)
+        .Property("childAlignment", &LayoutGroup::childAlignment)
+        .Property("minWidth", &LayoutGroup::minWidth)
+        .Property("preferredWidth", &LayoutGroup::preferredWidth)
+        .Property("flexibleWidth", &LayoutGroup::flexibleWidth)
+        .Property("minHeight", &LayoutGroup::minHeight)
+        .Property("preferredHeight", &LayoutGroup::preferredHeight)
+        .Property("flexibleHeight", &LayoutGroup::flexibleHeight);
+    LuaClass<HorizontalOrVerticalLayoutGroup>(lua, "Engine.HorizontalOrVerticalLayoutGroup")
+        .Base<LayoutGroup>()
+        .Property("spacing", &HorizontalOrVerticalLayoutGroup::spacing)
+        .Property("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth)
+        .Property("childForceExpandHeight",
+                  &HorizontalOrVerticalLayoutGroup::childForceExpandHeight)
+        .Property("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth)
+        .Property("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight);
+    LuaClass<HorizontalLayoutGroup>(lua, "Engine.HorizontalLayoutGroup")
+        .Base<HorizontalOrVerticalLayoutGroup>();
+    LuaClass<VerticalLayoutGroup>(lua, "Engine.VerticalLayoutGroup")
+        .Base<HorizontalOrVerticalLayoutGroup>();
+    LuaClass<ContentSizeFitter>(lua, "Engine.ContentSizeFitter")
+        .Base<Behaviour>()
+        .Enum<ContentSizeFitter::FitMode>(
+            "FitMode", {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
+                        {"MinSize", ContentSizeFitter::FitMode::MinSize},
+                        {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}})
+        .Property("horizontalFit", &ContentSizeFitter::horizontalFit)
+        .Property("verticalFit", &ContentSizeFitter::verticalFit);
+    LuaClass<LayoutRebuilder>(lua, "Engine.LayoutRebuilder")
+        .StaticMethod("ForceRebuildLayoutImmediate",
+                      [](RectTransform& rt) { LayoutRebuilder::ForceRebuildLayoutImmediate(rt); });
+    LuaClass<LayoutUtility>(lua, "Engine.LayoutUtility")
+        .StaticMethod("GetMinWidth", &LayoutUtility::GetMinWidth)
+        .StaticMethod("GetPreferredWidth", &LayoutUtility::GetPreferredWidth)
+        .StaticMethod("GetFlexibleWidth", &LayoutUtility::GetFlexibleWidth)
+        .StaticMethod("GetMinHeight", &LayoutUtility::GetMinHeight)
+        .StaticMethod("GetPreferredHeight", &LayoutUtility::GetPreferredHeight)
+        .StaticMethod("GetFlexibleHeight", &LayoutUtility::GetFlexibleHeight);
 
     LuaEnum<PointerButton>(lua, "Engine.PointerEventData.InputButton",
                            {{"Left", PointerButton::Left},

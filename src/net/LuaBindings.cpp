@@ -10,6 +10,7 @@
 #include "engine/lua/LuaClass.h"
 #include "net/ByteBuffer.h"
 #include "net/LuaMessageCodec.h"
+#include "net/NetWorkDelay.h"
 #include "net/NetworkManager.h"
 #include "net/UnsafeByteBuffer.h"
 #include "util/Debugger.h"
@@ -124,6 +125,7 @@ KIV_LUA_BINDINGS(net) {
         .Method("Close", &ByteBuffer::Close);
 
     NetworkManager::RegisterType();
+    Kiv::NetWorkDelay::RegisterType();  // the login background's delay tip, set up by templates
     LuaClass<NetworkManager>(lua, "Kiv.NetworkManager")
         .Method("SendConnect", &NetworkManager::SendConnect)
         .Method("ReConnect", &NetworkManager::ReConnect)

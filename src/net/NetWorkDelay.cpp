@@ -24,6 +24,10 @@ void NetWorkDelay::RegisterType() {
     });
 }
 
+Engine::Text* NetWorkDelay::tips() const {
+    return _tips.get();
+}
+
 void NetWorkDelay::InitUi() {
     (void)g_registered;
     if (_initialised) return;

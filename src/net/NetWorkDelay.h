@@ -26,7 +26,7 @@ public:
     void HideDelayTip();
 
     // The text found by InitUi (none before, or when the template lacks it).
-    Engine::Text* tips() const { return _tips.get(); }
+    Engine::Text* tips() const;
 
     // Registers the type and its "ShowDelayTip" / "HideDelayTip" handlers (once).
     static void RegisterType();

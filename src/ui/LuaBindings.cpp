@@ -40,10 +40,10 @@ void RegisterWidgets(Engine::LuaState& lua) {
             "commonClickCallBack", [](const M& m) { return bool(m.commonClickCallBack); },
             [](M& m, std::optional<Engine::LuaFunction> fn) {
                 if (!fn) return m.ClearCommonClickCallback();
-                // The pointer data reaches Lua as nil until it has a binding of its own.
                 m.commonClickCallBack = [f = *fn](Engine::GameObject* go,
-                                                  Engine::PointerEventData*) {
-                    f.Call<void>(go ? go->shared() : nullptr, Engine::LuaAny());
+                                                  Engine::PointerEventData* data) {
+                    f.Call<void>(go ? go->shared() : nullptr,
+                                 data ? Engine::LuaAny::From(*data) : Engine::LuaAny());
                 };
             })
         .Property("clickTime", &M::clickTime, &M::set_clickTime)

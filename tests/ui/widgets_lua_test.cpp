@@ -10,6 +10,7 @@
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaState.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/GuideInfo.h"
@@ -23,6 +24,7 @@
 #include "util/Util.h"
 
 void KivLuaBindings_ui(Engine::LuaState& lua);
+void KivLuaBindings_engine_ui(Engine::LuaState& lua);
 
 namespace {
 
@@ -44,6 +46,7 @@ struct WidgetsLua : ::testing::Test {
 
     void SetUp() override {
         Engine::Debug::SetConsoleEcho(false);
+        KivLuaBindings_engine_ui(lua);
         KivLuaBindings_ui(lua);
         Kiv::Debugger::AddDebugger(log);
     }
@@ -318,14 +321,18 @@ TEST_F(WidgetsLua, ClickThrottleAndTheCommonClickHook) {
 
     lua.DoString(R"lua(
         hooked = {}
-        mgr.commonClickCallBack = function(go, data) hooked[#hooked + 1] = go end
+        mgr.commonClickCallBack = function(go, data) hooked[#hooked + 1] = {go, data} end
         assert(mgr.commonClickCallBack)
     )lua");
     auto button = UiObject("BtnAny");
+    Engine::PointerEventData data;
+    data.position = {3, 4};
+    mgr->commonClickCallBack(button.get(), &data);
     mgr->commonClickCallBack(button.get(), nullptr);
     lua.SetGlobal("button", button);
     lua.DoString(R"lua(
-        assert(#hooked == 1 and hooked[1] == button)
+        assert(#hooked == 2 and hooked[1][1] == button)
+        assert(hooked[1][2].position.x == 3 and hooked[2][2] == nil)
         mgr:ClearCommonClickCallback()
         assert(not mgr.commonClickCallBack)
     )lua");

@@ -15,6 +15,7 @@
 #include "engine/web/WebRequest.h"
 #include "frame/RuntimeInitialize.h"
 #include "frame/platform/KSDKManager.h"
+#include "resources/video/CgVideoManager.h"
 #include "util/CoroutineTask.h"
 #include "util/Debugger.h"
 
@@ -91,14 +92,8 @@ Engine::Routine LogoScene::PlayCgVideo() {
     std::shared_ptr<Engine::GameObject> panel;
     if (auto tmpl = Engine::Resources::Load<Engine::Template>(kCgVideoPanel))
         panel = tmpl->Instantiate();
-    auto video = panel ? panel->GetComponent("Kiv.CgVideoManager") : nullptr;
-    const Engine::FieldInfo* isDone =
-        video ? Engine::TypeRegistry::Get().InfoOf(typeid(*video)).FindField("isDone") : nullptr;
-    while (video && isDone && !video->IsDestroyed()) {
-        bool done = false;
-        if (isDone->get(*video).TryBool(done) && done) break;
-        co_await Engine::NextFrame{};
-    }
+    auto video = panel ? panel->GetComponent<CgVideoManager>() : nullptr;
+    while (video && !video->IsDestroyed() && !video->isDone()) co_await Engine::NextFrame{};
     Engine::PlayerPrefs::SetInt("HasPlayCgVideo", 1);
     if (panel) Engine::Destroy(panel);
     LogoScene* logo = self.get();

@@ -32,10 +32,11 @@ using Kiv::CgVideoManager;
 const char* kPanel = R"({"name":"PnlCgVideo","children":[
     {"name":"Camera","components":[{"type":"Engine.Camera"}]},
     {"name":"Video","components":[
-        {"type":"Engine.VideoPlayer","id":"vp","fields":{"playOnAwake":false,"prepareDelay":0.5}},
+        {"type":"Engine.VideoPlayer","id":"vp","fields":{"playOnAwake":false,"prepareDelay":0.5,
+            "clip":{"asset":"Videos/intro","type":"Engine.VideoClip"}}},
         {"type":"Kiv.UIVideoEvent","id":"ev"}]},
     {"name":"Btn_JumpOver","id":"skip","children":[
-        {"name":"Label","components":[{"type":"Engine.Text"}]}]}],
+        {"name":"Label","components":[{"type":"Engine.Text","fields":{"text":"跳过"}}]}]}],
   "components":[{"type":"Kiv.CgVideoManager","fields":{
       "player":{"ref":"vp"},"e":{"ref":"ev"},"Btn_JumpOver":{"ref":"skip"}}}]})";
 
@@ -88,10 +89,6 @@ struct VideoTest : ::testing::Test {
         auto holder = Engine::GameObject::Create("Canvas");
         Engine::GameObject::Create("earlier")->transform()->SetParent(holder->transform());
         auto panel = t->Instantiate(holder->transform());
-        // What the template's art would carry: the clip and the label's own text.
-        panel->GetComponentInChildren<Engine::VideoPlayer>()->clip =
-            Engine::Resources::Load<Engine::VideoClip>("Videos/intro");
-        Child(*panel, "Btn_JumpOver/Label")->GetComponent<Engine::Text>()->set_text("跳过");
         Engine::GameObject::Create("later")->transform()->SetParent(holder->transform());
         return panel;
     }

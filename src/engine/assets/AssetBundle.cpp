@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/assets/AssetLoaders.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 
 namespace Engine {
@@ -245,8 +246,11 @@ int AssetBundle::AsyncDelayFrames() {
 
 std::shared_ptr<Object> AssetLoadContext::Resolve(std::string_view ref,
                                                   const AssetType& wanted) const {
-    if (bundle)
+    if (bundle) {
         if (auto local = bundle->LoadAsset(ref, wanted)) return local;
+    } else if (auto builtIn = Resources::Load(ref, wanted)) {
+        return builtIn;
+    }
     return AssetBundle::FindInLoadedBundles(ref, wanted, bundle);
 }
 

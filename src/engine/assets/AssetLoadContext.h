@@ -17,9 +17,10 @@ struct AssetLoadContext {
     std::string name;               // file name without extension: the asset's name
     const AssetType* type = nullptr;
 
-    // Another asset an asset refers to by path: looked up in the same bundle first, then in every
-    // other open bundle (the dependencies are opened before their dependents' assets are asked
-    // for). Null when no open bundle has it.
+    // Another asset an asset refers to by path: looked up in the same bundle (for a built-in
+    // resource, among the built-in resources) first, then in every other open bundle (the
+    // dependencies are opened before their dependents' assets are asked for). Null when none
+    // has it.
     std::shared_ptr<Object> Resolve(std::string_view path, const AssetType& type) const;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/assets/Resources.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleReader.h"
@@ -12,6 +13,7 @@ namespace {
 struct State {
     std::unique_ptr<BundleReader> reader;
     std::unordered_map<size_t, std::weak_ptr<Object>> loaded;
+    std::unordered_set<size_t> decoding;
 };
 State& state() {
     static State s;
@@ -33,6 +35,7 @@ bool Resources::Mount(const std::filesystem::path& containerFile) {
 void Resources::Unmount() {
     state().reader.reset();
     state().loaded.clear();
+    state().decoding.clear();
 }
 
 bool Resources::IsMounted() {
@@ -48,9 +51,13 @@ std::shared_ptr<Object> Resources::Load(std::string_view path, const AssetType& 
         bool matches = &type == &AssetType::ObjectType() ||
                        (stored ? stored->IsA(type) : entry.type == type.FullName());
         if (!matches) continue;
-        auto& slot = s.loaded[index];
-        if (auto existing = slot.lock(); existing && !existing->IsDestroyed()) return existing;
+        if (auto it = s.loaded.find(index); it != s.loaded.end())
+            if (auto existing = it->second.lock(); existing && !existing->IsDestroyed())
+                return existing;
+        // Resources refer to each other while they decode; a cycle resolves to null.
+        if (!s.decoding.insert(index).second) return nullptr;
         auto object = AssetBundle::Decode(*s.reader, index, nullptr);
+        s.decoding.erase(index);
         s.loaded[index] = object;
         return object;
     }

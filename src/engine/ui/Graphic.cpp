@@ -92,12 +92,23 @@ namespace {
 const bool kRegistered = [] {
     auto& r = TypeRegistry::Get();
     r.Register<Graphic, Behaviour>("Engine.Graphic")
+        .Property("color", &Graphic::color, &Graphic::set_color)
         .Field("raycastTarget", &Graphic::raycastTarget);
     r.Register<Image, Graphic>("Engine.Image")
+        .Field("sprite", &Image::sprite)
+        .Field("type", &Image::type)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillClockwise", &Image::fillClockwise)
+        .Field("preserveAspect", &Image::preserveAspect)
         .Property("fillAmount", &Image::fillAmount, &Image::set_fillAmount);
-    r.Register<RawImage, Graphic>("Engine.RawImage");
+    r.Register<RawImage, Graphic>("Engine.RawImage").Field("texture", &RawImage::texture);
     r.Register<Text, Graphic>("Engine.Text")
-        .Property("fontSize", &Text::fontSize, &Text::set_fontSize);
+        .Property("text", &Text::text, &Text::set_text)
+        .Property("fontSize", &Text::fontSize, &Text::set_fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("font", &Text::font);
     r.Register<Mask, Behaviour>("Engine.Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
     r.Register<RectMask2D, Behaviour>("Engine.RectMask2D");
     r.Register<EventSystem, Behaviour>("Engine.EventSystem")

@@ -338,7 +338,9 @@ KIV_LUA_BINDINGS(util) {
         .StaticMethod("Vibrate", &Util::Vibrate)
         .StaticMethod("SetDebugDrawDirty", &Util::SetDebugDrawDirty)
         .StaticMethod("CleanTouchTipsInfo", &Util::CleanTouchTipsInfo)
-        .StaticMethod("GetTouchTipsInfo", &Util::GetTouchTipsInfo);
+        .StaticMethod("GetTouchTipsInfo", &Util::GetTouchTipsInfo)
+        // video
+        .StaticMethod("PlayMovie", &Util::PlayMovie);
 }
 
 namespace {

@@ -391,6 +391,11 @@ public:
     static void SetUIShakePlay(Engine::GameObject* go, bool play);
     static void SetUIShakeEnabled(Engine::GameObject* go, bool enabled);
 
+    // ---- video (UtilRender.cpp) ----------------------------------------------------------
+    // The full-screen movie of the resources layer (host().playMovie), then the callback with
+    // no arguments.
+    static void PlayMovie(const std::string& videoPath, VoidDelegateXArgs callback);
+
     // Buffers of IsOverUI (main thread only).
     static std::vector<Engine::RaycastResult> results;
     static Engine::Vector2 bufVec;

@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Engine {
 class GameObject;
-}
+class Value;
+}  // namespace Engine
 
 namespace Kiv {
 
@@ -44,6 +46,12 @@ struct UtilHost {
     std::function<std::optional<std::string>(const std::string&)> luaText;  // Lua's "TEXT"
     std::function<void()> luaGC;
     std::function<std::optional<std::string>(const std::string&)> luaFileBytes;
+
+    // The full-screen movie player, which calls back once the movie is over. Empty: no movie,
+    // the callback at once.
+    std::function<void(const std::string& videoPath,
+                       std::function<void(const std::vector<Engine::Value>&)> callback)>
+        playMovie;
 
     // Bundles. Empty: a prefix of 0 bytes, no listing.
     std::function<uint64_t(const std::string& bundleName)> bundlePrefixLength;

@@ -24,6 +24,7 @@
 
 void KivLuaBindings_engine_video(Engine::LuaState& lua);
 void KivLuaBindings_resources_video(Engine::LuaState& lua);
+void KivLuaBindings_util(Engine::LuaState& lua);
 
 namespace {
 
@@ -243,6 +244,7 @@ TEST_F(VideoTest, LuaHearsLoopPointsAndMovies) {
     Engine::LuaState lua;
     KivLuaBindings_engine_video(lua);
     KivLuaBindings_resources_video(lua);
+    KivLuaBindings_util(lua);
     auto go = Engine::GameObject::Create("Screen");
     go->AddComponent<Engine::RawImage>();
     auto pvm = go->AddComponent<Kiv::PlayVideoManager>();
@@ -270,11 +272,17 @@ TEST_F(VideoTest, LuaHearsLoopPointsAndMovies) {
         cg:Play()
         movie = false
         MovieUtil.PlayMovie("Videos/opening.mp4", function() movie = true end)
+        utilMovie = 0
+        Util.PlayMovie("Videos/opening.mp4", function(...)
+            utilMovie = utilMovie + 1; assert(select("#", ...) == 0) end)
     )");
+    EXPECT_EQ(Engine::FullScreenMovie::playingCount(), 2);
+    run("assert(utilMovie == 0)");
     Step(41);  // 2 s: four passes of the 0.5 s clip
     run(R"(
         assert(ends == 4, ends)
         assert(movie)
+        assert(utilMovie == 1, utilMovie)
         assert(not cg.isDone)
         cg:Stop()
         pvm:StopVideo()

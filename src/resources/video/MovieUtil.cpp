@@ -1,6 +1,7 @@
 #include "resources/video/MovieUtil.h"
 
 #include "engine/video/FullScreenMovie.h"
+#include "util/UtilHost.h"
 
 namespace Kiv {
 
@@ -9,5 +10,13 @@ void MovieUtil::PlayMovie(const std::string& videoPath, Util::VoidDelegateXArgs 
         if (callback) callback({});
     });
 }
+
+namespace {
+// Util.PlayMovie reaches the movie player through Util's host.
+const bool g_utilLinked = [] {
+    Util::host().playMovie = &MovieUtil::PlayMovie;
+    return true;
+}();
+}  // namespace
 
 }  // namespace Kiv

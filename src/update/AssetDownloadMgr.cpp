@@ -211,6 +211,7 @@ Engine::Routine AssetDownloadMgr::GenNeedUpdateList() {
     std::function<void()> job = [json, path] { UpdateFiles::WriteText(path, json); };
     try {
         co_await RunJob(std::move(job));
+        UpdateSteps::RethrowJobError(_job);
     } catch (const std::exception& e) {
         Debugger::LogWarning("need list not written: {0}", e.what());
     }

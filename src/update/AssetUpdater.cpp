@@ -299,6 +299,7 @@ Engine::Routine AssetUpdater::RestartUpdateAssets() {
         fs::remove(tempListPath, ec);
     };
     co_await RunJob(std::move(job1));
+    if (_job->error()) Debugger::LogError("local bundle list not rewritten: {0}", localPath);
     updateInfo->state = State::Runnable;
     co_await Reinvoke();
 }
@@ -577,6 +578,7 @@ Engine::Routine AssetUpdater::GenNeedUpdateList() {
             UpdateFiles::WriteText(data + "/need_update.json", needList.ToJson());
         };
         co_await RunJob(std::move(job6));
+        UpdateSteps::RethrowJobError(_job);
     } catch (const std::exception& e) {
         // The diff is lost; the step reports it instead of leaving the run without a way on.
         FailStep(UpdateErrors::FromException(e), "need_update.json");
@@ -630,6 +632,7 @@ Engine::Routine AssetUpdater::UpdateAssets() {
                     fs::remove(tempListPath, ec);
                 };
                 co_await RunJob(std::move(job7));
+                UpdateSteps::RethrowJobError(_job);
             } catch (const std::exception& e) {
                 FailStep(UpdateFiles::IsDiskFull(e) ? UpdateError::DiskNotEnough
                                                     : UpdateError::UnknownError,

@@ -27,7 +27,10 @@ Engine::Routine UpdateSteps::RunJob(std::shared_ptr<WaitForActionComplete>& slot
     slot = wait;
     WaitUntil done{[wait] { return wait->isDone(); }};
     co_await done;
-    wait->RethrowIfFailed();
+}
+
+void UpdateSteps::RethrowJobError(const std::shared_ptr<WaitForActionComplete>& slot) {
+    if (slot) slot->RethrowIfFailed();
 }
 
 Engine::Routine UpdateSteps::LoadLocalList(std::shared_ptr<WaitForActionComplete>& slot,
@@ -40,6 +43,11 @@ Engine::Routine UpdateSteps::LoadLocalList(std::shared_ptr<WaitForActionComplete
             *read = UpdateFiles::ReadText(localPath).value_or("");
         };
         co_await RunJob(slot, std::move(job));
+        if (slot->error()) {
+            Debugger::LogError("bundle list cannot be read: {0}", localPath);
+            error = UpdateError::UnknownError;
+            co_return;
+        }
         text = *read;
     } else {
         auto load = Engine::WebRequest::Get(Util::GetStreamAssetWWWPath(builtInPath));
@@ -104,11 +112,17 @@ bool UpdateSteps::StepWorkers(std::vector<std::unique_ptr<UpdateThreadBase>>& th
         frameBytes += int64_t(t->perFrameBytes);
         if (error != UpdateError::None) return false;
     }
-    while (int(threads.size()) < limit && !queue.empty()) {
+    // A worker writing its bundle (digest, write, flush to disk) leaves its download slot to the
+    // next bundle, so the disk's flushes overlap the downloads; the installs in flight are
+    // bounded too, since each holds a whole bundle in memory.
+    int downloading = 0, installing = 0;
+    for (const auto& t : threads) (t->installing() ? installing : downloading) += 1;
+    while (downloading < limit && installing < 2 * limit && !queue.empty()) {
         std::string path = queue.front();
         queue.pop_front();
         auto worker = std::make_unique<UpdateThreadEngineRequest>();
         worker->Init(host, path);
+        (worker->installing() ? installing : downloading) += 1;
         threads.push_back(std::move(worker));
         if (error != UpdateError::None) return false;
     }

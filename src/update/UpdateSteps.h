@@ -16,9 +16,12 @@ class WaitForActionComplete;
 
 struct UpdateSteps {
     // Runs `job` on the thread pool and waits for it; one job at a time per `slot`, so a run
-    // resumed after a pause waits for the job the stopped run left behind. Rethrows its error.
+    // resumed after a pause waits for the job the stopped run left behind. The job's error stays
+    // in the slot: an exception out of an awaited routine would only end that routine, so the
+    // awaiting step calls RethrowJobError where it handles it.
     static Engine::Routine RunJob(std::shared_ptr<WaitForActionComplete>& slot,
                                   std::function<void()> job);
+    static void RethrowJobError(const std::shared_ptr<WaitForActionComplete>& slot);
 
     // The local list: the download root's copy, else the built-in one through the web loader.
     // `error` is set (and `out` untouched) when the built-in list cannot be loaded or either

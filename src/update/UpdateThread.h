@@ -55,6 +55,9 @@ public:
     int timeoutCount = 0;
 
     void Init(UpdateThreadHost* host, const std::string& bundleName);
+    // True while a downloaded bundle is checked and written on the thread pool: the worker no
+    // longer downloads, so another one may start meanwhile.
+    virtual bool installing() const { return false; }
     virtual void Reset() = 0;
     virtual void OnUpdate() = 0;
     virtual void Abort() = 0;
@@ -70,6 +73,7 @@ public:
     void Reset() override;
     void OnUpdate() override;
     void Abort() override;
+    bool installing() const override { return _install != nullptr; }
 
     void OnSuccess();
     void OnTimeout();
@@ -82,7 +86,8 @@ private:
     // page, a range that starts elsewhere) is dropped.
     void TakeReceived();
     // Checks size and digest and writes the bundle into the download root on the thread pool;
-    // the worker stays busy until FinishInstall sees the result.
+    // the worker is not done until FinishInstall sees the result, but it counts as downloading no
+    // more.
     void Install();
     void FinishInstall();
     struct InstallJob;

@@ -1,6 +1,13 @@
 // What the update does when the network, the server, the disk or the files go wrong: the files on
 // disk afterwards are always either the old ones or correct new ones.
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+#include <cerrno>
 #include <filesystem>
+
+#include "engine/core/Files.h"
 
 #include "UpdateFixture.h"
 #include "update/PatchPackage.h"
@@ -25,6 +32,10 @@ struct FaultTest : UpdateTest {
         WriteFile(B("IsAllPackage"), "1");
         remote.Publish(server);
         aUrl = "/res/asset_bundle/a.ab." + remote.List().files["a.ab"].strmd5;
+    }
+    void TearDown() override {
+        Engine::SetAtomicWriteFaultHook(nullptr);
+        UpdateTest::TearDown();
     }
     // After a failed run: the "continue" of the update screen.
     S Continue() {
@@ -194,6 +205,71 @@ TEST_F(FaultTest, NotEnoughDiskStopsBeforeDownloading) {
     diskFree = 53000;
     EXPECT_EQ(Continue(), S::ShowEnterGame);
     ExpectInstalled();
+}
+
+// A disk that fills up during the update: the write that hits it gives DiskNotEnough with the
+// file's name, the stored version stays as it was (list and bundles whole), no temporary is left,
+// and once space is back "continue" finishes.
+TEST_F(FaultTest, FullDiskIsDiskNotEnoughAndLosesNothingStored) {
+    struct Case {
+        const char* what;
+        std::string full;  // the file whose write finds the disk full
+        S state;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"writing a bundle", "b.ab", S::Updating, "b.ab"},
+        {"committing the list", "asset_bundle_list.json", S::Updating, "asset_bundle_list.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        remoteVersion = "1.0.3";
+        ASSERT_EQ(RunUpdate(), S::ShowEnterGame);
+        const std::string storedList = ReadFile(D("asset_bundle_list.json"));
+
+        RemoteVersion next{"1.0.4",
+                           {{"a.ab", {Bytes(50000, 11), ""}}, {"b.ab", {Bytes(3000, 12), ""}}}};
+        next.Publish(server);
+        remoteVersion = "1.0.4";
+        std::atomic<bool> diskFull{true};
+        Engine::SetAtomicWriteFaultHook([&diskFull, full = c.full](const fs::path& target) {
+            return diskFull && target.filename() == full ? ENOSPC : 0;
+        });
+        NewProcess();
+        EXPECT_EQ(RunUpdate(), c.state);
+        EXPECT_EQ(UpdateInfo::Instance().error, UpdateError::DiskNotEnough);
+        EXPECT_EQ(UpdateInfo::Instance().errorName, c.name);
+        EXPECT_EQ(ReadFile(D("asset_bundle_list.json")), storedList);
+        for (const char* path : {"a.ab", "b.ab"}) {
+            const std::string digest = Digest(D(path));
+            EXPECT_TRUE(digest == Md5(remote.bundles[path].bytes) ||
+                        digest == Md5(next.bundles[path].bytes))
+                << path << " is neither the stored bundle nor the new one";
+        }
+        if (c.full == "b.ab") {
+            EXPECT_EQ(Digest(D("b.ab")), Md5(remote.bundles["b.ab"].bytes));
+        }
+        // Another bundle's write may still be finishing on the pool: its temporary must go.
+        auto temporaries = [this] {
+            std::vector<std::string> found;
+            for (const auto& e : fs::recursive_directory_iterator(D()))
+                if (e.path().filename().string().find(".tmp") != std::string::npos)
+                    found.push_back(e.path().string());
+            return found;
+        };
+        for (int i = 0; i < 2000 && !temporaries().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+
+        diskFull = false;
+        EXPECT_EQ(Continue(), S::ShowEnterGame);
+        Engine::SetAtomicWriteFaultHook(nullptr);
+        EXPECT_EQ(UpdateInfo::Instance().error, UpdateError::None);
+        EXPECT_EQ(ReadFile(D("asset_bundle_list.json")), next.List().ToJson());
+        for (const auto& [path, b] : next.bundles) EXPECT_EQ(Digest(D(path)), Md5(b.bytes)) << path;
+    }
 }
 
 TEST_F(FaultTest, DamagedLocalListIsACodeNotAHang) {

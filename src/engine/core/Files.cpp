@@ -14,6 +14,7 @@ namespace Engine {
 namespace {
 std::atomic<unsigned> g_tempCounter{0};
 std::function<void(const std::filesystem::path&)> g_beforeRename;
+std::function<int(const std::filesystem::path&)> g_writeFault;
 
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
@@ -28,6 +29,12 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
     temp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "open " + temp.string());
+    if (const int injected = g_writeFault ? g_writeFault(path) : 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = injected;
+        return Fail(error, "write " + temp.string());
+    }
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
@@ -63,6 +70,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
 
 void SetAtomicWriteBeforeRenameHook(std::function<void(const std::filesystem::path&)> hook) {
     g_beforeRename = std::move(hook);
+}
+
+void SetAtomicWriteFaultHook(std::function<int(const std::filesystem::path&)> hook) {
+    g_writeFault = std::move(hook);
 }
 
 bool IsSafeRelativePath(std::string_view name) {

@@ -18,6 +18,11 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
 // the rename, so a test can stop the process exactly there and check what a crash leaves.
 void SetAtomicWriteBeforeRenameHook(std::function<void(const std::filesystem::path& temp)> hook);
 
+// Test seam for a full or failing disk: when set, called with the target of every atomic write
+// (from any thread) once its temporary exists; a nonzero errno makes that write fail as the
+// file system would, leaving the old file untouched.
+void SetAtomicWriteFaultHook(std::function<int(const std::filesystem::path& target)> hook);
+
 // A name that came from outside (a list, a package, a text) and is about to become a path below a
 // root: relative, "/"-separated, not empty, without a "." or ".." segment, an empty segment, a
 // drive letter ("C:"), a backslash or a NUL. Anything else could leave the root, or give one file

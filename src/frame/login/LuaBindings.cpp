@@ -1,9 +1,14 @@
-// The Lua face of the login screen: the login view and the progress bar.
+// The Lua face of the login screen: the login view, the progress bar and the dissolve mask.
+#include <optional>
+
 #include "engine/lua/LuaClass.h"
+#include "frame/login/LoginCameAjustment.h"
 #include "frame/login/LoginView.h"
 #include "frame/login/PnlAnnouncementCs.h"
 #include "frame/login/PnlQuitGameCs.h"
 #include "frame/login/ProcessBarView.h"
+#include "frame/login/StoryMaskControllor.h"
+#include "frame/lua/LuaHelper.h"
 
 KIV_LUA_BINDINGS(frame_login) {
     using Engine::LuaClass;
@@ -36,4 +41,17 @@ KIV_LUA_BINDINGS(frame_login) {
         .Method("SetRatio", &ProcessBarView::SetRatio)
         .Method("SetTips", &ProcessBarView::SetTips)
         .Method("SetWin64Tips", &ProcessBarView::SetWin64Tips);
+
+    Kiv::LoginCameAjustment::RegisterType();
+    using Kiv::StoryMaskControllor;
+    StoryMaskControllor::RegisterType();
+    LuaClass<StoryMaskControllor>(lua, "Kiv.StoryMaskControllor")
+        .Base<Engine::Behaviour>()
+        .Method("Play",
+                [](StoryMaskControllor& m, bool isPos, float time,
+                   std::optional<Engine::LuaFunction> callback) {
+                    m.Play(isPos, time,
+                           callback ? Kiv::LuaHelper::VoidDelegateXArgs(*callback) : nullptr);
+                })
+        .Method("SetAlpha", &StoryMaskControllor::SetAlpha);
 }

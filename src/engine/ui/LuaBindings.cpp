@@ -26,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -347,6 +348,36 @@ KIV_LUA_BINDINGS(engine_ui) {
         .Method("SetTextWithoutNotify", &InputField::SetTextWithoutNotify)
         .Method("ActivateInputField", &InputField::ActivateInputField)
         .Method("DeactivateInputField", &InputField::DeactivateInputField);
+
+    BindEvent<ScrollRect, Vector2>(lua, "Engine.ScrollRect.ScrollRectEvent");
+    LuaClass<ScrollRect>(lua, "Engine.ScrollRect")
+        .Base<Behaviour>()
+        .Enum<ScrollRect::MovementType>("MovementType",
+                                        {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
+                                         {"Elastic", ScrollRect::MovementType::Elastic},
+                                         {"Clamped", ScrollRect::MovementType::Clamped}})
+        .Property(
+            "content", [](const ScrollRect& s) { return s.content.get(); },
+            [](ScrollRect& s, RectTransform* rt) { s.content = WeakRef<RectTransform>(rt); })
+        .Property(
+            "viewport", [](const ScrollRect& s) { return s.viewport.get(); },
+            [](ScrollRect& s, RectTransform* rt) { s.viewport = WeakRef<RectTransform>(rt); })
+        .Property("horizontal", &ScrollRect::horizontal)
+        .Property("vertical", &ScrollRect::vertical)
+        .Property("movementType", &ScrollRect::movementType)
+        .Property("elasticity", &ScrollRect::elasticity)
+        .Property("inertia", &ScrollRect::inertia)
+        .Property("decelerationRate", &ScrollRect::decelerationRate)
+        .Property("scrollSensitivity", &ScrollRect::scrollSensitivity)
+        .Property("velocity", &ScrollRect::velocity, &ScrollRect::set_velocity)
+        .Property("normalizedPosition", &ScrollRect::normalizedPosition,
+                  &ScrollRect::set_normalizedPosition)
+        .Property("horizontalNormalizedPosition", &ScrollRect::horizontalNormalizedPosition,
+                  &ScrollRect::set_horizontalNormalizedPosition)
+        .Property("verticalNormalizedPosition", &ScrollRect::verticalNormalizedPosition,
+                  &ScrollRect::set_verticalNormalizedPosition)
+        .Property("onValueChanged", EventGetter(&ScrollRect::onValueChanged))
+        .Method("StopMovement", &ScrollRect::StopMovement);
 
     LuaClass<LayoutElement>(lua, "Engine.LayoutElement")
         .Base<Behaviour>()

@@ -21,15 +21,21 @@
 #include "frame/GameManager.h"
 #include "frame/StartupLogCapture.h"
 #include "frame/ioo.h"
+#include "engine/lua/LuaState.h"
+#include "frame/login/LoginLinks.h"
 #include "frame/login/LoginView.h"
+#include "frame/login/ProcessBarView.h"
 #include "frame/platform/KSDKManager.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/MachineGame.h"
 #include "frame/startup/RemoteConfig.h"
 #include "frame/startup/UpdateInfoConfig.h"
 #include "support/TempDir.h"
+#include "update/AssetRepair.h"
 #include "update/AssetUpdater.h"
 #include "util/Settings.h"
+
+void KivLuaBindings_frame_login(Engine::LuaState& lua);
 
 namespace {
 
@@ -262,6 +268,68 @@ TEST_F(LoginViewTest, PicturesLoadFromTheBuiltInFilesAndAFailureOnlyWritesTheCon
     EXPECT_EQ(logo->sprite->pivotX, 0.5f);
     EXPECT_FALSE(bg->sprite) << "tesk_login.png is missing";
     EXPECT_EQ(log.Count(Engine::LogType::Log, "LoadPictures error: "), 1);
+}
+
+TEST_F(LoginViewTest, ScriptsReachTheViewAndTheProgressBar) {
+    Engine::LuaState lua;
+    KivLuaBindings_frame_login(lua);
+    auto bar = Kiv::ProcessBarView::CreateDefault();
+    lua.DoString(R"lua(
+        local view = LoginView.Find()
+        assert(view)
+        view:SetLoginProcess("012")
+        view:SetVersionTip("1.0.3")
+        view:IsBtnRepairShow(true)
+        local bar = ProcessBarView.Instance
+        bar:IsShowTipsValue(true)
+        bar:SetProcess(0.5)
+        bar:SetNeetTo("1")
+        bar:SetTotal("2")
+        bar:SetRatio("50.00%")
+        bar:SetWin64Tips("")
+        bar:IsShow(false)
+    )lua");
+    EXPECT_EQ(TextOf("TxtC_LoginProcess"), "(S012)");
+    EXPECT_EQ(TextOf("TxtC_Version"), "V1.0.3 (2.0.1)");
+    EXPECT_TRUE(Child("BtnRepair")->activeSelf());
+    auto* view = Kiv::ProcessBarView::Instance();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->Bar->fillAmount(), 0.5f);
+    EXPECT_TRUE(view->Nego_TipsValue->activeSelf());
+    EXPECT_FALSE(view->Nego_TipsRatio->activeSelf()) << "hidden at creation";
+    EXPECT_EQ(view->Ratio->text(), "50.00%");
+    EXPECT_FALSE(view->Win64Tips->gameObject()->activeSelf());
+    EXPECT_FALSE(bar->activeSelf());
+}
+
+TEST_F(LoginViewTest, TheRepairScreenDrivesTheProgressBar) {
+    auto barGo = Kiv::ProcessBarView::CreateDefault();
+    auto* bar = Kiv::ProcessBarView::Instance();
+    bar->IsShow(false);
+    auto repair =
+        Engine::GameObject::Create("Nego_ProcessBar")->AddComponent<Kiv::AssetRepairMessage>();
+    repair->view = Kiv::LoginLinks::RepairView();
+    auto& info = Kiv::RepairInfo::Instance();
+    info = Kiv::RepairInfo{};
+    info.isRepairing = true;
+
+    info.state = Kiv::RepairInfo::RepairState::Repairing;
+    info.totalSize = 4;
+    info.bundleRepaird = 1;
+    engine.Step(0.02);
+    EXPECT_TRUE(barGo->activeSelf());
+    EXPECT_TRUE(bar->Nego_TipsValue->activeSelf());
+    EXPECT_EQ(bar->NeedTo->text() + "/" + bar->Total->text(), "1/4");
+    EXPECT_EQ(bar->Ratio->text(), "25.00%");
+    EXPECT_FLOAT_EQ(bar->Bar->fillAmount(), 0.25f);
+
+    info.state = Kiv::RepairInfo::RepairState::Ended;
+    engine.Step(0.02);
+    EXPECT_TRUE(repair->isDone);
+    EXPECT_EQ(bar->Ratio->text(), "检测完毕");
+    EXPECT_FLOAT_EQ(bar->Bar->fillAmount(), 1);
+    EXPECT_FALSE(barGo->activeSelf());
+    info = Kiv::RepairInfo{};
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "world/CallbackCs2LuaType.h"
 #include "world/CallbackList.h"
 #include "world/CallbackManager.h"
+#include "world/DynamicNavMeshTarget.h"
 #include "world/ExplodeConfig.h"
 #include "world/FightTime.h"
 #include "world/ObjectBase.h"
@@ -211,6 +212,26 @@ void BindWorldObjects(Engine::LuaState& lua) {
         .Method("SetPosition", &ObjectBase::SetPosition)
         .Method("SetUseInstancing", &ObjectBase::SetUseInstancing)
         .Method("GetUseInstancing", &ObjectBase::GetUseInstancing);
+
+    // Lua sees the listed holders that still exist; Collect answers the given list (or a new
+    // one) with the sources appended.
+    using Kiv::B3::Base::DynamicNavMeshTarget;
+    LuaClass<DynamicNavMeshTarget>(lua, "Kiv.B3.Base.DynamicNavMeshTarget")
+        .Base<Engine::Behaviour>()
+        .StaticProperty("m_Meshes",
+                        [] {
+                            std::vector<std::shared_ptr<Engine::MeshFilter>> live;
+                            for (const auto& entry : DynamicNavMeshTarget::m_Meshes)
+                                if (auto holder = entry.lock()) live.push_back(holder);
+                            return live;
+                        })
+        .StaticMethod(
+            "Collect", [](std::optional<std::vector<Engine::NavMeshBuildSource>> sources) {
+                std::vector<Engine::NavMeshBuildSource> out =
+                    sources ? std::move(*sources) : std::vector<Engine::NavMeshBuildSource>();
+                DynamicNavMeshTarget::Collect(out);
+                return out;
+            });
 
     using M = ObjectManagerRef;
     LuaClass<ObjectManagerRef>(lua, "Kiv.B3.Base.ObjectManager")

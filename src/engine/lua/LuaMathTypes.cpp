@@ -1,11 +1,12 @@
-// The engine's value types as Lua sees them: Vector2/3/4, Quaternion and Color are userdata
-// holding a copy, with fields, the usual operators and the static helpers scripts use.
+// The engine's value types as Lua sees them: Vector2/3/4, Quaternion, Color and Matrix4x4 are
+// userdata holding a copy, with fields, the usual operators and the static helpers scripts use.
 #include <cstdio>
 #include <string>
 
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaInternal.h"
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -144,6 +145,21 @@ void RegisterMathTypes(LuaState& lua) {
         .StaticMethod("RotateTowards", &Quaternion::RotateTowards)
         .StaticMethod("Angle", &Quaternion::Angle)
         .StaticMethod("Dot", &Quaternion::Dot);
+
+    // Elements by zero-based row and column, as the C++ type reads them.
+    LuaClass<Matrix4x4>(lua, "Engine.Matrix4x4")
+        .Constructor<>()
+        .Method("Get", &Matrix4x4::Get)
+        .Method("MultiplyPoint", &Matrix4x4::MultiplyPoint)
+        .Method("MultiplyPoint3x4", &Matrix4x4::MultiplyPoint3x4)
+        .Method("MultiplyVector", &Matrix4x4::MultiplyVector)
+        .Property("inverse", &Matrix4x4::inverse)
+        .Property("transpose", &Matrix4x4::transpose)
+        .Property("determinant", &Matrix4x4::determinant)
+        .Meta("__mul", [](const Matrix4x4& a,
+                          const Matrix4x4& b) { return Matrix4x4(glm::mat4(a) * glm::mat4(b)); })
+        .StaticProperty("identity", &Matrix4x4::identity)
+        .StaticMethod("TRS", &Matrix4x4::TRS);
 
     LuaClass<Color>(lua, "Engine.Color")
         .Constructor<>()

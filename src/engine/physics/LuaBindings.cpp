@@ -1,10 +1,11 @@
-// The Lua face of the colliders and ray casts.
+// The Lua face of the colliders, ray casts and navigation build sources.
 #include <optional>
 #include <tuple>
 
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/NavMeshBuildSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -44,6 +45,19 @@ KIV_LUA_BINDINGS(engine_physics_colliders) {
         .Base<Collider>()
         .Property("center", &SphereCollider::center)
         .Property("radius", &SphereCollider::radius);
+
+    LuaEnum<NavMeshBuildSourceShape>(lua, "Engine.NavMeshBuildSourceShape",
+                                     {{"Mesh", NavMeshBuildSourceShape::Mesh},
+                                      {"Box", NavMeshBuildSourceShape::Box},
+                                      {"Sphere", NavMeshBuildSourceShape::Sphere},
+                                      {"Capsule", NavMeshBuildSourceShape::Capsule}});
+    LuaClass<NavMeshBuildSource>(lua, "Engine.NavMeshBuildSource")
+        .Constructor<>()
+        .Property("shape", &NavMeshBuildSource::shape)
+        .Property("size", &NavMeshBuildSource::size)
+        .Property("sourceObject", &NavMeshBuildSource::sourceObject)
+        .Property("transform", &NavMeshBuildSource::transform)
+        .Property("area", &NavMeshBuildSource::area);
 
     // Raycast answers two values: whether something was hit, and the hit (nil when not).
     auto answer = [](bool ok, const RaycastHit& hit) {

@@ -1,6 +1,7 @@
 // The Lua face of the cameras.
 #include "engine/lua/LuaClass.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 KIV_LUA_BINDINGS(engine_render) {
@@ -54,4 +55,7 @@ KIV_LUA_BINDINGS(engine_render) {
     LuaClass<SkinnedMeshRenderer>(lua, "Engine.SkinnedMeshRenderer")
         .Base<Renderer>()
         .Property("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
+    LuaClass<MeshFilter>(lua, "Engine.MeshFilter")
+        .Base<Component>()
+        .Property("sharedMesh", &MeshFilter::sharedMesh);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace Engine {
@@ -15,6 +16,8 @@ const bool kRegistered = [] {
         .Field("sortingOrder", &Renderer::sortingOrder);
     r.Register<SkinnedMeshRenderer, Renderer>("Engine.SkinnedMeshRenderer")
         .Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
+    r.Register<MeshFilter, Component>("Engine.MeshFilter")
+        .Field("sharedMesh", &MeshFilter::sharedMesh);
     return true;
 }();
 }  // namespace

@@ -1,45 +1,25 @@
-// The start-up machine walked frame by frame against a resource server on 127.0.0.1: the road,
-// the progress codes, the quit panel, the reload, and each error state and back.
+// The start-up machine walked frame by frame by GameManager against a resource server on
+// 127.0.0.1: the road, the progress codes, the quit panel, the reload, and each error state and
+// back.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <functional>
 
-#include "kivserve/ResourceServer.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
 #include "frame/Const.h"
+#include "frame/StartupFixture.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/KSDKManager.h"
 #include "frame/platform/PlatformDialog.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/MachineGame.h"
-#include "frame/startup/RemoteConfig.h"
-#include "frame/startup/StartupRequestState.h"
-#include "frame/startup/StartupResults.h"
 #include "frame/startup/UpdateInfoConfig.h"
-#include "frame/StartupLogCapture.h"
+#include "kivserve/ResourceServer.h"
 #include "util/Settings.h"
 
 namespace {
 
 using Kiv::MachineGame;
 using Kiv::PlatformDialog;
-
-// Stands in for the login view: records the progress codes it is shown.
-class RecordingLoginView : public Engine::Component {
-public:
-    void SetLoginProcess(const std::string& code) { codes.push_back(code); }
-    std::vector<std::string> codes;
-};
-
-const bool g_registered = [] {
-    Engine::TypeRegistry::Get()
-        .Register<RecordingLoginView, Engine::Component>("KivTest.RecordingLoginView")
-        .Message("SetLoginProcess", &RecordingLoginView::SetLoginProcess);
-    return true;
-}();
 
 const std::vector<std::string> kRoad = {"StateInitDebugDraw",
                                         "StateLoadAssetBundles",
@@ -85,105 +65,11 @@ const std::vector<std::string> kRoad = {"StateInitDebugDraw",
                                         "StateInitGameFinished",
                                         "StateGameLoop"};
 
-class StartupMachineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        server.Start();
-        server.Put("/res/serverstate", "1\n");
-        server.Put(
-            "/res/android/updateinfo.json",
-            R"({"serverList_key":"k","white_list":"10.0.0.1;10.0.0.2","patch_version":"1.0.1"})");
-        server.Put("/res/serverList/info_server_k.json", R"({"servers":[1,2]})");
-        Kiv::RemoteConfig::LoadFromText(R"({"resource_ip":")" + server.BaseUrl() +
-                                        R"(/","resource_path":"res","platform":"android"})");
-        Kiv::UpdateInfoConfig::Reset();
-        PlatformDialog::Clear();
-        Kiv::I18nTool::InitI18Data(R"({"下载超时":{"English":"timed out"}})");
-        Kiv::StartupResults::storeUpdateInfo = [this](const std::string& t) { updateInfo = t; };
-        Kiv::StartupResults::storeServerList = [this](const std::string& t) { serverList = t; };
-        Kiv::StartupResults::setServerMaintain = [this] { serverMaintain = true; };
-        Engine::Time::SetRealtimeClock([this] { return clock; });
-        auto go = Engine::GameObject::Create("login_canvas");
-        view = go->AddComponent<RecordingLoginView>();
-        machine = std::make_shared<MachineGame>();
-        machine->blackboard().AddData("LoginView", view);
-    }
-    void TearDown() override {
-        Engine::Time::SetRealtimeClock(nullptr);
-        Kiv::StartupResults::storeUpdateInfo = nullptr;
-        Kiv::StartupResults::storeServerList = nullptr;
-        Kiv::StartupResults::setServerMaintain = nullptr;
-        Kiv::RemoteConfig::Reset();
-        Kiv::UpdateInfoConfig::Reset();
-        Kiv::KSDKManager::BindImplementation(nullptr);
-        PlatformDialog::Clear();
-        Kiv::I18nTool::Reset();
-    }
-
-    std::string Current() const { return Creator::FSM::ShortTypeName(*machine->CurState()); }
-    const Kiv::StartupRequestState* Request() const {
-        return dynamic_cast<const Kiv::StartupRequestState*>(machine->CurState().get());
-    }
-
-    // One frame: the fake clock moves on by `stepSeconds` for each attempt a request state made
-    // since the last frame (so a window closes after a few real attempts), then the machine
-    // ticks once. Records every state entered.
-    void Tick() {
-        if (auto* r = Request()) {
-            if (r->attempts() != lastAttempts)
-                clock += stepSeconds * (r->attempts() - lastAttempts);
-            lastAttempts = r->attempts();
-        } else {
-            lastAttempts = 0;
-        }
-        auto before = machine->CurState();
-        machine->Update(machine.get());
-        if (machine->CurState() != before) {
-            visited.push_back(Current());
-            lastAttempts = 0;
-        }
-        ++frames;
-    }
-    // Ticks until the machine is in `state`; bounded in frames and real time.
-    void RunUntil(const std::string& state) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < deadline; ++i) {
-            if (Current() == state) return;
-            Tick();
-            if (Request()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        FAIL() << "never reached " << state << ", rests in " << Current();
-    }
-    // A new machine on a new login view, with the dialogs and documents forgotten.
-    void Fresh() {
-        PlatformDialog::Clear();
-        Kiv::UpdateInfoConfig::Reset();
-        view->codes.clear();
-        machine = std::make_shared<MachineGame>();
-        machine->blackboard().AddData("LoginView", view);
-        visited.clear();
-        frames = 0;
-    }
-    void Start() {
-        machine->Enter(machine.get());
-        visited = {Current()};
-    }
-
-    KivServe::ResourceServer server;
-    Engine::Runtime runtime;
-    std::shared_ptr<RecordingLoginView> view;
-    std::shared_ptr<MachineGame> machine;
-    std::vector<std::string> visited;
-    std::optional<std::string> updateInfo, serverList;
-    bool serverMaintain = false;
-    double clock = 100;
-    double stepSeconds = 0;
-    int lastAttempts = 0;
-    int frames = 0;
-};
+class StartupMachineTest : public KivTest::StartupFixture {};
 
 TEST_F(StartupMachineTest, RegistersEveryStateAndTransitionInOrder) {
-    Start();
+    Launch();
+    auto* machine = this->machine();
     std::vector<std::string> names = machine->StateNames();
     ASSERT_EQ(names.size(), size_t(MachineGame::kStateCount));
     EXPECT_EQ(names.front(), "StateConnectFailed");
@@ -203,7 +89,7 @@ TEST_F(StartupMachineTest, RegistersEveryStateAndTransitionInOrder) {
 }
 
 TEST_F(StartupMachineTest, WalksTheWholeRoadOneMovePerFrame) {
-    Start();
+    Launch();
     RunUntil("StateGameLoop");
     EXPECT_EQ(visited, kRoad);
     EXPECT_GE(frames, int(kRoad.size()) - 1);
@@ -215,20 +101,23 @@ TEST_F(StartupMachineTest, WalksTheWholeRoadOneMovePerFrame) {
     EXPECT_NE(updateInfo.value_or("").find("serverList_key"), std::string::npos);
     EXPECT_EQ(serverList.value_or(""), R"({"servers":[1,2]})");
     EXPECT_EQ(Kiv::UpdateInfoConfig::GetPatchVersion(), "1.0.1");
-    EXPECT_EQ(machine->GetString("Error", "?"), "");
+    EXPECT_EQ(machine()->GetString("Error", "?"), "");
     EXPECT_FALSE(serverMaintain);
 
     // The game loop rests until a trigger; the reload runs the whole road again, and
     // parameters set during the game hold ("DontCheckAssets" skips repair and update).
     for (int i = 0; i < 5; ++i) Tick();
     EXPECT_EQ(Current(), "StateGameLoop");
-    machine->SetTrigger("TryRepairAssets");
+    machine()->SetTrigger("TryRepairAssets");
     Tick();
     EXPECT_EQ(Current(), "StateTryRepairAssets");
     Tick();
+    EXPECT_EQ(Current(), "StateTryRepairAssets");  // the repair offer holds the machine
+    ASSERT_TRUE(PlatformDialog::PressPositive());  // "取消"
+    Tick();
     EXPECT_EQ(Current(), "StateGameLoop");
-    machine->SetBool("DontCheckAssets", true);
-    machine->SetTrigger("ReloadGame");
+    machine()->SetBool("DontCheckAssets", true);
+    machine()->SetTrigger("ReloadGame");
     visited.clear();
     Tick();
     EXPECT_EQ(Current(), "StateGameReload");
@@ -240,7 +129,8 @@ TEST_F(StartupMachineTest, WalksTheWholeRoadOneMovePerFrame) {
 }
 
 TEST_F(StartupMachineTest, QuitPanelHoldsTheMachineAndTriggersOutsideTheLoopAreDropped) {
-    Start();
+    Launch();
+    auto* machine = this->machine();
     for (int i = 0; i < 3; ++i) Tick();
     const std::string held = Current();
     machine->SetBool("ShowEscapePannel", true);
@@ -255,11 +145,9 @@ TEST_F(StartupMachineTest, QuitPanelHoldsTheMachineAndTriggersOutsideTheLoopAreD
 }
 
 TEST_F(StartupMachineTest, WithoutBundlesRepairIsFollowedByTheUnload) {
-    const bool saved = Kiv::Const::UseAssetBundle;
-    Kiv::Const::UseAssetBundle = false;
-    Start();
+    Launch();
+    machine()->SetBool("UseAssetBundle", false);  // the guard's view of the build switch
     RunUntil("StateGameLoop");
-    Kiv::Const::UseAssetBundle = saved;
     auto repair = std::find(visited.begin(), visited.end(), "StateRepairAssets");
     ASSERT_NE(repair, visited.end());
     EXPECT_EQ(*(repair + 1), "StateUnloadPureAssetBundles");
@@ -299,12 +187,10 @@ TEST_F(StartupMachineTest, EachErrorStateAndBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errorState + std::string(" from ") + c.request);
-        Fresh();
-        stepSeconds = 6;  // two attempts per window
-        const std::string goodUpdateInfo =
-            R"({"serverList_key":"k","white_list":"","patch_version":"1.0.1"})";
+        stepSeconds = 6;    // two attempts per window
         c.breakIt(server);  // each fault hits only its own request's path or is the first one
-        Start();
+        Launch();
+        auto* machine = this->machine();
         RunUntil(c.request);
         RunUntil(c.errorState);
         ASSERT_EQ(Current(), c.errorState);
@@ -323,7 +209,7 @@ TEST_F(StartupMachineTest, EachErrorStateAndBack) {
         server.SetRefuseConnections(false);
         server.ReleaseStalls();
         server.ClearFaults();
-        server.Put("/res/android/updateinfo.json", goodUpdateInfo);
+        server.Put("/res/android/updateinfo.json", UpdateInfoText());
         ASSERT_TRUE(PlatformDialog::PressPositive());
         Tick();
         EXPECT_EQ(Current(), c.request);
@@ -336,7 +222,8 @@ TEST_F(StartupMachineTest, ServersClosedChecksTheWhiteList) {
     server.Put("/res/serverstate", "0");
     Kiv::Settings::Set("ip_lookup_url", server.BaseUrl());
     server.Put("/cityjson", R"(var returnCitySN = {"cip": "10.0.0.2", "cname": "x"};)");
-    Start();
+    Launch();
+    auto* machine = this->machine();
     RunUntil("StateInitGauge");
     auto at = std::find(visited.begin(), visited.end(), "StateShowMaintainAnnounce");
     ASSERT_NE(at, visited.end());

@@ -89,6 +89,7 @@ KIV_LUA_BINDINGS(frame_startup) {
             [](const std::string& name) { LanguageManager::languageFile = name; });
 
     LuaClass<Kiv::MachineGame>(lua, "Kiv.MachineGame")
+        .Base<Creator::FSM::Machine>()
         .Constructor<>()
         .Method("Enter", [](Kiv::MachineGame& m) { m.Enter(&m); })
         .Method("Exit", [](Kiv::MachineGame& m) { m.Exit(&m); })

@@ -6,19 +6,69 @@
 #include "frame/Const.h"
 #include "frame/platform/KSDKManager.h"
 #include "frame/startup/NetworkIPGet.h"
-#include "frame/startup/SdkType.h"
-#include "frame/startup/StartupPlaceholderStates.h"
+#include "frame/startup/StateAddEscapeClickListener.h"
 #include "frame/startup/StateCheckServerStateNew.h"
 #include "frame/startup/StateConnectFailed.h"
 #include "frame/startup/StateFileNotFound.h"
+#include "frame/startup/StateGameLoop.h"
+#include "frame/startup/StateGameReload.h"
 #include "frame/startup/StateGetServerListInfo.h"
 #include "frame/startup/StateGetUpdateInfo.h"
+#include "frame/startup/StateGlobalSetting.h"
+#include "frame/startup/StateGuestLogin.h"
+#include "frame/startup/StateHerdAnimationMgr.h"
+#include "frame/startup/StateInitAnalytics.h"
+#include "frame/startup/StateInitAudioManager.h"
+#include "frame/startup/StateInitCrashLog.h"
+#include "frame/startup/StateInitDebugDraw.h"
+#include "frame/startup/StateInitErrReport.h"
+#include "frame/startup/StateInitFps.h"
+#include "frame/startup/StateInitGame.h"
+#include "frame/startup/StateInitGameFinished.h"
+#include "frame/startup/StateInitGauge.h"
+#include "frame/startup/StateInitI18n.h"
+#include "frame/startup/StateInitInputManager.h"
+#include "frame/startup/StateInitKSdk.h"
+#include "frame/startup/StateInitLanguageManager.h"
+#include "frame/startup/StateInitLoadSceneMgr.h"
+#include "frame/startup/StateInitLoginScene.h"
+#include "frame/startup/StateInitLuaEngine.h"
+#include "frame/startup/StateInitMeshBatchManager.h"
+#include "frame/startup/StateInitNetworkManager.h"
+#include "frame/startup/StateInitOrrin.h"
+#include "frame/startup/StateInitPaySdk.h"
+#include "frame/startup/StateInitPrefabPool.h"
+#include "frame/startup/StateInitProbe.h"
+#include "frame/startup/StateInitPush.h"
+#include "frame/startup/StateInitRemoteDebugServer.h"
+#include "frame/startup/StateInitResourceMgr.h"
+#include "frame/startup/StateInitScreenshots.h"
+#include "frame/startup/StateLoadAssetBundles.h"
 #include "frame/startup/StateLoadRemoteConfig.h"
+#include "frame/startup/StateReInitResourceManager.h"
+#include "frame/startup/StateRemoveEscapeClickListener.h"
+#include "frame/startup/StateRepairAssets.h"
+#include "frame/startup/StateRequestPermission.h"
 #include "frame/startup/StateServerMaintain.h"
+#include "frame/startup/StateSetDesignContentScale.h"
 #include "frame/startup/StateShowMaintainAnnounce.h"
+#include "frame/startup/StateShowRepairButton.h"
 #include "frame/startup/StateTimeout.h"
+#include "frame/startup/StateTryRepairAssets.h"
 #include "frame/startup/StateUnknownError.h"
+#include "frame/startup/StateUnloadPureAssetBundles.h"
+#include "frame/startup/StateUpdateAssets.h"
+#include "frame/GlobalSettings.h"
+#include "frame/platform/PlatformDialog.h"
+#include "frame/startup/I18nTool.h"
+#include "frame/startup/StartupResults.h"
+#include "frame/startup/SdkType.h"
+#include "frame/platform/AnalyticsManager.h"
+#include "net/NetWorkDelay.h"
+#include "update/AssetUpdateMessage.h"
+#include "util/HerdAnimationMgr.h"
 #include "util/Debugger.h"
+#include "util/Format.h"
 
 namespace Kiv {
 
@@ -214,6 +264,39 @@ bool IsNextGuest(Machine& m) {
            m.GetBool("IsFirstRunAfterInstall", false);
 }
 
+// What the start-up leaves for the rest of the client, and the services of the update screen;
+// entries already given (tests) are kept.
+void LinkServices() {
+    if (!StartupResults::storeUpdateInfo)
+        StartupResults::storeUpdateInfo = [](const std::string& t) {
+            GlobalSettings::UpdateInfo = t;
+        };
+    if (!StartupResults::storeServerList)
+        StartupResults::storeServerList = [](const std::string& t) {
+            GlobalSettings::ServerList = t;
+        };
+    if (!StartupResults::setServerMaintain)
+        StartupResults::setServerMaintain = [] { GlobalSettings::ServerMaintain = true; };
+    if (!AssetUpdateMessage::logEvent)
+        AssetUpdateMessage::logEvent = [](const std::string& type, const std::string& id) {
+            AnalyticsManager::Instance().LogEvent(type, id);
+        };
+    if (!AssetUpdateMessage::errorView)
+        AssetUpdateMessage::errorView = [](UpdateError, const std::string& name,
+                                           std::function<void()> retry) {
+            auto tr = [](const std::string& t) { return I18nTool::TEXTWithoutLuaOrSource(t); };
+            PlatformDialog::SetButtonLabel(tr("重试"));
+            PlatformDialog::Show(
+                tr("提示"), Format(tr("获取文件失败，请检查您的网络后再次尝试。（{0}）"), name),
+                PlatformDialog::Type::SubmitOnly, std::move(retry));
+        };
+    // Types the start-up's templates and messages name.
+    KSDKManager::RegisterType();
+    NetWorkDelay::RegisterType();
+    AssetUpdateMessage::RegisterType();
+    HerdAnimationMgr::RegisterType();
+}
+
 }  // namespace
 
 int MachineGame::StateKey(std::string_view name) const {
@@ -230,6 +313,7 @@ std::vector<std::string> MachineGame::StateNames() const {
 
 void MachineGame::Enter(Machine* controler) {
     Machine::Enter(controler);
+    LinkServices();
     KSDKManager::LogEventBeforeGameInitialize();
     SetInteger("sdk", int(SdkType::Zem));
     SetBool("isEditor", false);

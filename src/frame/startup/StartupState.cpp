@@ -1,12 +1,21 @@
 #include "frame/startup/StartupState.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "engine/app/Application.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetType.h"
+#include "engine/core/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "frame/fsm/Machine.h"
 #include "frame/platform/PlatformDialog.h"
+#include "frame/Const.h"
 #include "frame/startup/I18nTool.h"
+#include "resources/ResourceManager.h"
 #include "util/Debugger.h"
+#include "util/GameObjectExtensions.h"
 
 namespace Kiv {
 
@@ -15,6 +24,43 @@ std::string Tr(const std::string& text) {
     return I18nTool::TEXTWithoutLuaOrSource(text);
 }
 }  // namespace
+
+std::shared_ptr<Engine::GameObject> StartupState::NewKeptObject(const std::string& name) {
+    auto go = Engine::GameObject::Create(name);
+    GameObjectExtensions::DontDestroyOnLoad(go.get());
+    return go;
+}
+
+std::shared_ptr<Engine::Component> StartupState::AddByName(Engine::GameObject& go,
+                                                           const std::string& typeName) {
+    if (!Engine::TypeRegistry::Get().Find(typeName)) {
+        Debugger::LogWarning("{0}: this build has no {1}", go.name(), typeName);
+        return nullptr;
+    }
+    return go.AddComponent(typeName);
+}
+
+std::string StartupState::Text(const std::string& text) {
+    return Tr(text);
+}
+
+std::shared_ptr<Engine::GameObject> StartupState::SpawnStartupPrefab(Creator::FSM::Machine& m,
+                                                                     const std::string& path,
+                                                                     bool ui) {
+    std::shared_ptr<Engine::GameObject> instance;
+    if (Const::UseAssetBundle) {
+        auto bundle =
+            m.blackboard().GetData<std::shared_ptr<Engine::AssetBundle>>("pure_res_assetbundle");
+        auto templ = bundle ? std::dynamic_pointer_cast<Engine::Template>(
+                                  bundle->LoadAsset(path, Engine::AssetTypes::GameObject()))
+                            : nullptr;
+        if (templ) instance = Engine::Instantiate(*templ);
+    } else if (auto* resources = ResourceManager::Instance()) {
+        instance = ui ? resources->SpawnUIGameObject(path) : resources->SpawnGameObject(path);
+    }
+    if (!instance) throw std::runtime_error("no template " + path);
+    return instance;
+}
 
 void StartupState::Enter(Creator::FSM::Machine* controler) {
     try {

@@ -1,0 +1,13 @@
+#pragma once
+// Creates the scene loader on the kept object "LoadSceneMgr" (ioo.loadSceneMgr).
+// The component is added by its registered name "Kiv.LoadSceneMgr".
+#include "frame/startup/StartupState.h"
+
+namespace Kiv {
+
+class StateInitLoadSceneMgr : public StartupState {
+protected:
+    void OnEnter(Creator::FSM::Machine& m) override;
+};
+
+}  // namespace Kiv

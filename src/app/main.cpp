@@ -126,8 +126,7 @@ int main(int argc, char** argv) {
     // The program's engine; at the end it destroys every object (closing the Lua state).
     Engine::Runtime runtime;
     const double dt = fps > 0 ? 1.0 / fps : 1.0 / 30;
-    // With --startup the start-up chain creates the managers and the Lua host itself.
-    if (!packageDir.empty() && !startup) {
+    if (!packageDir.empty()) {
         std::error_code ec;
         const std::string resources = packageDir + "/" + Engine::Resources::kResourcesFileName;
         if (std::filesystem::is_regular_file(resources, ec) && Engine::Resources::Mount(resources))

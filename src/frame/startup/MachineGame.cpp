@@ -66,7 +66,7 @@
 #include "frame/platform/AnalyticsManager.h"
 #include "net/NetWorkDelay.h"
 #include "update/AssetUpdateMessage.h"
-#include "util/HerdAnimationMgr.h"
+#include "world/HerdAnimationMgr.h"
 #include "util/Debugger.h"
 #include "util/Format.h"
 
@@ -294,7 +294,7 @@ void LinkServices() {
     KSDKManager::RegisterType();
     NetWorkDelay::RegisterType();
     AssetUpdateMessage::RegisterType();
-    HerdAnimationMgr::RegisterType();
+    HerdAnimationMgr::RegisterTypes();
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "frame/startup/StateHerdAnimationMgr.h"
 
 #include "frame/fsm/Machine.h"
-#include "util/HerdAnimationMgr.h"
+#include "world/HerdAnimationMgr.h"
 
 namespace Kiv {
 
 void StateHerdAnimationMgr::OnEnter(Creator::FSM::Machine& m) {
     m.SetProcess("039");
-    HerdAnimationMgr::RegisterType();
+    HerdAnimationMgr::RegisterTypes();
     HerdAnimationMgr::Instance()->InitMgr();
     m.SetTrigger(kNextState);
 }

@@ -1,6 +1,5 @@
 #pragma once
 // Creates the scene loader on the kept object "LoadSceneMgr" (ioo.loadSceneMgr).
-// The component is added by its registered name "Kiv.LoadSceneMgr".
 #include "frame/startup/StartupState.h"
 
 namespace Kiv {

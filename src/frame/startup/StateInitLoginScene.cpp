@@ -41,11 +41,11 @@ void StateInitLoginScene::OnEnter(Creator::FSM::Machine& m) {
         auto view = panel->gameObject()->GetComponent(kLoginViewType);
         if (!view) throw std::runtime_error("PnlLogin has no LoginView");
         m.blackboard().AddData("LoginView", view);
-        panel->gameObject()->SendMessage("SetWarningTip");
     } else if (!m.blackboard().HasData("LoginView")) {
         Debugger::LogWarning("StateInitLoginScene: this build has no {0}", kLoginViewType);
     }
 
+    panel->gameObject()->SendMessage("SetWarningTip");
     m.SetProcess("001");
     m.SetTrigger(kNextState);
 }

@@ -5,10 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
-
-namespace Engine {
-class Text;
-}
+#include "engine/ui/Text.h"  // tips() below reads the reference
 
 namespace Kiv {
 

@@ -19,6 +19,8 @@
 #include "frame/RuntimeInitialize.h"
 #include "frame/fsm/Machine.h"
 #include "frame/ioo.h"
+#include "frame/login/LoginView.h"
+#include "frame/login/ProcessBarView.h"
 #include "frame/lua/LuaFileLoader.h"
 #include "frame/platform/AnalyticsManager.h"
 #include "frame/platform/KSDKManager.h"
@@ -70,14 +72,18 @@ const bool g_registered = [] {
 
 // The login scene: the canvas with the login panel and its view.
 const char* kLoginScene = R"({"roots":[{"name":"login_canvas","children":[
-    {"name":"PnlLogin","components":[{"type":"KivTest.RecordingLoginView"}]}]}]})";
+    {"name":"PnlLogin","components":[{"type":"Kiv.LoginView",
+                                      "fields":{"LoginProcess":{"ref":"process"}}},
+                                     {"type":"KivTest.RecordingLoginView"}],
+     "children":[{"name":"TxtC_Process","components":[{"type":"Engine.Text","id":"process"}]}]}]}]})";
 
 // The login background: the update screens on the progress-bar holder, the delay tip.
 const char* kLoginBg = R"({"name":"PnlLoginBg","children":[
     {"name":"Nego_ProcessBar","components":[{"type":"Kiv.AssetUpdateMessage"},
                                             {"type":"Kiv.AssetRepairMessage"}]},
-    {"name":"Nego_NetworkDelay","active":false,"components":[{"type":"Kiv.NetWorkDelay"}],
-     "children":[{"name":"TxtC_NetworkDelayTips","components":[{"type":"Engine.Text"}]}]}]})";
+    {"name":"Nego_NetworkDelay","components":[{"type":"Kiv.NetWorkDelay"}],
+     "children":[{"name":"TxtC_NetworkDelayTips","active":false,
+                  "components":[{"type":"Engine.Text"}]}]}]})";
 
 }  // namespace
 
@@ -91,7 +97,7 @@ KivPack::BuildSet StartupFixture::Package(const std::optional<std::string>& main
         ui);
     set.AddAsset("Assets/UI/res/prefab/PnlLoginBg.prefab", "Engine.GameObject", kLoginBg, ui);
     set.AddAsset("Assets/UI/res/prefab/CelProcessBar.prefab", "Engine.GameObject",
-                 R"({"name":"CelProcessBar"})", ui);
+                 R"({"name":"CelProcessBar","components":[{"type":"Kiv.ProcessBarView"}]})", ui);
     set.AddAsset("Assets/UI/res/prefab/quitgame_root.prefab", "Engine.GameObject",
                  R"({"name":"quitgame_root"})", ui);
     if (mainLua)
@@ -120,6 +126,8 @@ std::string StartupFixture::UpdateInfoText(const std::string& patchVersion) cons
 }
 
 void StartupFixture::SetUp() {
+    Kiv::LoginView::RegisterType();
+    Kiv::ProcessBarView::RegisterType();
     // KIV_TEST_LOG=1 shows the client's log while a test runs.
     static const bool logging = [] {
         if (std::getenv("KIV_TEST_LOG"))
@@ -195,8 +203,6 @@ void StartupFixture::Launch() {
     Engine::SceneManager::LoadScene("login");
     view = Engine::GameObject::Find("login_canvas/PnlLogin")->GetComponent<RecordingLoginView>();
     Kiv::RuntimeInitialize::EnterGame();
-    // The start-up's login view until the real one is built: the scene's recording view.
-    machine()->blackboard().AddData("LoginView", view);
     lastState = Current();
     visited = {lastState};
 }

@@ -24,7 +24,7 @@ class Machine;
 
 namespace KivTest {
 
-// Stands in for the login view: records the progress codes and the calls it gets.
+// Beside the login view on "PnlLogin": records the progress codes and the messages it gets.
 class RecordingLoginView : public Engine::Component {
 public:
     void SetLoginProcess(const std::string& code) { codes.push_back(code); }

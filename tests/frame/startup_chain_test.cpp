@@ -20,6 +20,7 @@
 #include "frame/StartupFixture.h"
 #include "frame/StartupLogCapture.h"
 #include "frame/ioo.h"
+#include "frame/login/LoginView.h"
 #include "frame/lua/LuaEngine.h"
 #include "frame/platform/AnalyticsManager.h"
 #include "frame/platform/CrashReporter.h"
@@ -133,9 +134,11 @@ TEST_F(StartupChainTest, LaunchCreatesEveryManagerAndRunsTheUpdatedScripts) {
     auto tip = board.GetData<std::shared_ptr<Kiv::NetWorkDelay>>("NetWorkDelay");
     ASSERT_NE(tip, nullptr);
     ASSERT_NE(tip->tips(), nullptr);
-    EXPECT_TRUE(tip->gameObject()->activeSelf());  // "正在初始化游戏..." stays until hidden
+    EXPECT_TRUE(tip->tips()->gameObject()->activeSelf());  // stays until something hides it
     EXPECT_EQ(tip->tips()->text(), "Starting the game...");
-    EXPECT_EQ(view->warningTips, 1);
+    auto login = board.GetData<std::shared_ptr<Kiv::LoginView>>("LoginView");
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->LoginProcess.lock()->text(), "(S036)");
     EXPECT_TRUE(view->repairShown);
 
     // The update fetched the new scripts before the resource manager read its lists again, so
@@ -253,7 +256,7 @@ TEST_F(StartupChainTest, RepairRunsOnlyWhenAskedAndShowsItsTipUntilDone) {
         int tipFrames = 0;
         while (Current() == "StateRepairAssets" && frames < 500) {
             Tick();
-            if (Current() == "StateRepairAssets" && tip->gameObject()->activeSelf()) {
+            if (Current() == "StateRepairAssets" && tip->tips()->gameObject()->activeSelf()) {
                 EXPECT_EQ(tip->tips()->text(), "正在检测文件，不消耗流量。");
                 ++tipFrames;
             }
@@ -261,7 +264,7 @@ TEST_F(StartupChainTest, RepairRunsOnlyWhenAskedAndShowsItsTipUntilDone) {
         EXPECT_EQ(Current(), "StateUpdateAssets");
         EXPECT_EQ(repair->isDone, needRepair == 1);
         EXPECT_EQ(tipFrames > 0, needRepair == 1);
-        EXPECT_FALSE(tip->gameObject()->activeSelf());  // hidden when the state is left
+        EXPECT_FALSE(tip->tips()->gameObject()->activeSelf());  // hidden when the state is left
         RunUntil("StateGameLoop");
     }
 }

@@ -4,16 +4,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
 #include "frame/fsm/Machine.h"
+#include "frame/login/LoginView.h"
+#include "frame/login/ProcessBarView.h"
 #include "net/NetWorkDelay.h"
-#include "util/Debugger.h"
 
 namespace Kiv {
-
-namespace {
-constexpr const char* kLoginViewType = "Kiv.LoginView";
-}
 
 void StateInitLoginScene::OnEnter(Creator::FSM::Machine& m) {
     auto background = SpawnStartupPrefab(m, "Assets/UI/res/prefab/PnlLoginBg.prefab", false);
@@ -25,7 +21,9 @@ void StateInitLoginScene::OnEnter(Creator::FSM::Machine& m) {
     bar->transform()->SetParent(holder, false);
     bar->transform()->set_localPosition({0, 0, 0});
     bar->transform()->set_localScale({1, 1, 1});
-    bar->SendMessage("IsShow", Engine::Value(false));
+    ProcessBarView* barView = ProcessBarView::Instance();
+    if (!barView) throw std::runtime_error("CelProcessBar has no ProcessBarView");
+    barView->IsShow(false);
 
     if (Engine::Transform* delay = background->transform()->Find("Nego_NetworkDelay")) {
         if (auto tip = delay->gameObject()->GetComponent<NetWorkDelay>()) {
@@ -37,15 +35,11 @@ void StateInitLoginScene::OnEnter(Creator::FSM::Machine& m) {
     auto canvas = Engine::GameObject::Find("login_canvas");
     Engine::Transform* panel = canvas ? canvas->transform()->Find("PnlLogin") : nullptr;
     if (!panel) throw std::runtime_error("the scene has no login_canvas/PnlLogin");
-    if (Engine::TypeRegistry::Get().Find(kLoginViewType)) {
-        auto view = panel->gameObject()->GetComponent(kLoginViewType);
-        if (!view) throw std::runtime_error("PnlLogin has no LoginView");
-        m.blackboard().AddData("LoginView", view);
-    } else if (!m.blackboard().HasData("LoginView")) {
-        Debugger::LogWarning("StateInitLoginScene: this build has no {0}", kLoginViewType);
-    }
+    auto view = panel->gameObject()->GetComponent<LoginView>();
+    if (!view) throw std::runtime_error("PnlLogin has no LoginView");
+    m.blackboard().AddData("LoginView", view);
+    view->SetWarningTip();
 
-    panel->gameObject()->SendMessage("SetWarningTip");
     m.SetProcess("001");
     m.SetTrigger(kNextState);
 }

@@ -134,10 +134,11 @@ void CheckKeys(const std::filesystem::path& out) {
         std::filesystem::exists(out / "server/res/asset_bundle/asset_bundle_list_1_0_1.json.sig"));
 }
 
-// Only the bundle that differs in 1.0.1 is fetched, and the scripts that run are 1.0.1's.
+// Only the bundle that differs in 1.0.1 is fetched (besides the manifest, which the update always
+// writes with the lists), and the scripts that run are 1.0.1's.
 void CheckUpdate(const Account& account) {
     EXPECT_EQ(account.downloaded,
-              (std::vector<std::string>{"assets/code/bundlelua/demo_assetbundle",
+              (std::vector<std::string>{"asset_bundle", "assets/code/bundlelua/demo_assetbundle",
                                         "(patch version now 1.0.1)"}));
 }
 

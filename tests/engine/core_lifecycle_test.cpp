@@ -281,6 +281,25 @@ TEST_F(LifecycleTest, ApplicationEventsReachRunningComponents) {
     EXPECT_EQ(lows, 1);
 }
 
+TEST_F(LifecycleTest, ApplicationQuitReachesComponentsOnceAtTheEndOfItsFrame) {
+    struct App : Behaviour {
+        std::vector<std::string> seen;
+        void Update() override {
+            seen.push_back("update");
+            Application::Quit();
+            Application::Quit();
+        }
+        void LateUpdate() override { seen.push_back("late"); }
+        void OnApplicationQuit() override { seen.push_back("quit"); }
+    };
+    auto a = GameObject::Create("a")->AddComponent<App>();
+    engine.Step(0.02);
+    EXPECT_EQ(a->seen, (Lines{"update", "late", "quit"}));
+    engine.Step(0.02);
+    EXPECT_EQ(a->seen, (Lines{"update", "late", "quit", "update", "late"}));
+    Application::Reset();
+}
+
 TEST_F(LifecycleTest, PhaseHooksRunInFrameOrder) {
     Lines order;
     engine.AddPhaseHook(FramePhase::EndOfFrame, [&] { order.push_back("end"); });

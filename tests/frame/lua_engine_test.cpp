@@ -1,6 +1,7 @@
 // The client's Lua host on real scripts served from a folder as bundled script assets.
 #include <gtest/gtest.h>
 
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/lua/LuaClass.h"
 #include "frame/lua/LuaEngine.h"
@@ -10,6 +11,8 @@
 #include "util/AssertionError.h"
 #include "util/Debugger.h"
 #include "util/EngineDebugger.h"
+
+void KivLuaBindings_util(Engine::LuaState& lua);
 
 namespace {
 
@@ -173,6 +176,57 @@ TEST_F(LuaEngineTest, QuitWithoutTheLuaHandlerStillClosesTheState) {
     Kiv::Debugger::RemoveDebugger(sink);
     EXPECT_EQ(host->luaState(), nullptr);
     EXPECT_EQ(log.Count("call lua function OnApplicationQuit fail, fun no exist"), 1);
+}
+
+TEST_F(LuaEngineTest, ApplicationQuitFromLuaReachesOnApplicationQuitOnceThenTheStateCloses) {
+    std::vector<std::string> heard;
+    Engine::LuaClient::SetBinder([&heard](Engine::LuaState& lua) {
+        KivLuaBindings_util(lua);
+        Engine::LuaGlobalFunction(lua, "Hear", [&heard](std::string s) { heard.push_back(s); });
+    });
+    Script("Main.lua", R"(
+        frames = 0
+        function Main()
+            UpdateBeat:Add(function()
+                frames = frames + 1
+                if frames == 2 then
+                    Util.ApplicationQuit()
+                    Util.ApplicationQuit()
+                    Hear("asked " .. frames)
+                end
+            end)
+        end
+        function OnApplicationQuit() Hear("quit " .. frames) end
+    )");
+    auto host = Start();
+    Engine::Step(1.0 / 30);
+    Engine::Step(1.0 / 30);
+    // The quit reached the scripts at the end of the frame it was asked in, not inside the call.
+    EXPECT_EQ(heard, (std::vector<std::string>{"asked 2", "quit 2"}));
+    EXPECT_EQ(host->luaState(), nullptr);
+    EXPECT_EQ(Engine::LuaClient::Instance(), nullptr);
+    EXPECT_TRUE(Engine::Application::isQuitRequested());
+    Engine::Step(1.0 / 30);
+    Engine::Runtime::Current().SendApplicationQuit();
+    EXPECT_EQ(heard.size(), 2u);
+    Engine::Application::Reset();
+}
+
+TEST_F(LuaEngineTest, ApplicationQuitBetweenFramesReachesLuaBeforeTheRuntimeEnds) {
+    std::vector<std::string> heard;
+    Engine::LuaClient::SetBinder([&heard](Engine::LuaState& lua) {
+        Engine::LuaGlobalFunction(lua, "Hear", [&heard](std::string s) { heard.push_back(s); });
+    });
+    Script("Main.lua", R"(
+        function Main() end
+        function OnApplicationQuit() Hear("quit") end
+    )");
+    auto host = Start();
+    Engine::Application::Quit();
+    EXPECT_TRUE(heard.empty());
+    runtime.reset();
+    EXPECT_EQ(heard, (std::vector<std::string>{"quit"}));
+    Engine::Application::Reset();
 }
 
 TEST_F(LuaEngineTest, DestroyingTheHostClosesTheState) {

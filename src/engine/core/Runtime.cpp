@@ -56,12 +56,17 @@ Runtime::Runtime() : _routines(*this) {
     _appHandlers[2] = Application::lowMemory().Add([this] {
         if (g_current == this) SendLowMemory();
     });
+    _appHandlers[3] = Application::quitting().Add([this] {
+        if (g_current == this) _quitPending = true;
+    });
 }
 
 Runtime::~Runtime() {
     Application::focusChanged().Remove(_appHandlers[0]);
     Application::pauseChanged().Remove(_appHandlers[1]);
     Application::lowMemory().Remove(_appHandlers[2]);
+    Application::quitting().Remove(_appHandlers[3]);
+    if (_quitPending) SendApplicationQuit();
     ShutDown();
     if (g_current == this) g_current = _previous;
 }
@@ -176,6 +181,7 @@ void Runtime::Step(double dt) {
     RunHooks(FramePhase::AfterLateUpdate);
     _routines.RunPhase(WaitKind::EndOfFrame);
     RunHooks(FramePhase::EndOfFrame);
+    if (_quitPending) SendApplicationQuit();
     RunDeferredDestroys();
     _routines.Compact();
     CompactLive();
@@ -377,6 +383,7 @@ void Runtime::SendApplicationPause(bool pause) {
 }
 
 void Runtime::SendApplicationQuit() {
+    _quitPending = false;
     if (_quitSent) return;
     _quitSent = true;
     ForEachRunning(

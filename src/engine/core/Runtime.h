@@ -78,6 +78,9 @@ public:
     void SendApplicationFocus(bool focus);
     void SendApplicationPause(bool pause);
     // OnApplicationQuit to every running component (once); then Quit requests the loop to end.
+    // Application::Quit comes here at the end of the frame it was asked in (or when the runtime
+    // ends first): it is often asked from inside a Lua call, and the Lua host closes its state
+    // in its handler.
     void SendApplicationQuit();
     void SendLowMemory();
     int AddLowMemoryListener(std::function<void()> listener);
@@ -201,7 +204,7 @@ private:
     std::vector<Listener<std::function<std::shared_ptr<SceneAsset>(std::string_view)>>>
         _sceneProviders;
     int _nextListenerId = 1;
-    int _appHandlers[3] = {0, 0, 0};
+    int _appHandlers[4] = {0, 0, 0, 0};
     int _asyncLoadFrames = 1;
 
     std::function<double()> _clock;
@@ -213,6 +216,7 @@ private:
     bool _inFixed = false;
     bool _quitRequested = false;
     bool _quitSent = false;
+    bool _quitPending = false;
     bool _shuttingDown = false;
 };
 

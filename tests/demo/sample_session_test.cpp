@@ -111,19 +111,19 @@ TEST(SampleSession, ScriptsLogInLayOutTheBattleFindAPathAndQuit) {
     EXPECT_EQ(sink->lines[1], "OnInitOK");
     EXPECT_EQ(sink->lines[2], "connecting to 127.0.0.1:" + std::to_string(server->port()));
     std::vector<std::string> rest(sink->lines.begin() + 3, sink->lines.end());
-    ASSERT_EQ(rest.size(), 11u) << ::testing::PrintToString(rest);
+    ASSERT_EQ(rest.size(), 12u) << ::testing::PrintToString(rest);
     const std::string path = rest[7];
     EXPECT_TRUE(path.starts_with("path found to building 501, 18 cells: (2,2) ")) << path;
     EXPECT_TRUE(path.ends_with(" (19,11)")) << path;
     rest.erase(rest.begin() + 7);
     // The welcome notice follows the handshake, so it comes after the login went out.
-    EXPECT_EQ(rest,
-              (std::vector<std::string>{
-                  "connected", "sent Login", "received Notice \"welcome to the demo server\"",
-                  "received LoginReply uid 10001: Welcome, demo-player", "sent EnterBattle",
-                  "received BattleLayout of battle 7 with 3 buildings",
-                  "4 world objects on the grid", "sent BattleReport",
-                  "received BattleReport for building 501 (18 cells)", "quit (session complete)"}));
+    EXPECT_EQ(rest, (std::vector<std::string>{
+                        "connected", "sent Login", "received Notice \"welcome to the demo server\"",
+                        "received LoginReply uid 10001: Welcome, demo-player", "sent EnterBattle",
+                        "received BattleLayout of battle 7 with 3 buildings",
+                        "4 world objects on the grid", "sent BattleReport",
+                        "received BattleReport for building 501 (18 cells)",
+                        "quit (session complete)", "OnApplicationQuit"}));
 
     // What the server saw: the three client messages, decoded by the same schema.
     auto received = server->Received();

@@ -1,5 +1,6 @@
 #include "frame/login/LoginView.h"
 
+#include <cctype>
 #include <mutex>
 #include <stdexcept>
 

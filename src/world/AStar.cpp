@@ -331,6 +331,17 @@ void AStar::MoveListToHeap(int32_t list) {
     _listBits[list >> 6] &= ~(uint64_t(1) << (list & 63));
 }
 
+// The starts of a query, all added before its search, are sorted in at once: the queue begins
+// at their least bucket.
+void AStar::QueueStarts() {
+    if (_nodes.empty()) return;
+    uint64_t least = ~uint64_t(0);
+    for (const Node& n : _nodes) least = std::min(least, Ordered(n.f) >> kBucketShift);
+    _bucket = least;
+    for (int32_t i = 0; i < static_cast<int32_t>(_nodes.size()); ++i) Enqueue<true>(i);
+    Heapify();
+}
+
 // The heap ran empty: the next bucket's nodes become the heap.
 bool AStar::Refill() {
     if (_listCount == 0) return false;
@@ -402,14 +413,15 @@ void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t bui
             node.f = f0;
             node.g = g0;
             node.buildingId = buildingId;
-            Requeue(state.node);
+            if (_searched) Requeue(state.node);
             ++_searchCount;
         }
         return;
     }
     GrowOpenSetIfFull();
     const int32_t index = NewNode(key, f0, g0, buildingId, -1);
-    Enqueue(index);
+    // Before the first search the starts wait unqueued; the search sorts them in at once.
+    if (_searched) Enqueue(index);
     state.mark = (state.mark >> 2) == _generation ? state.mark | 1u : OpenMark();
     state.node = index;
     ++_searchCount;
@@ -530,6 +542,7 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
         if (cell->buildingLevel != 0 && !(_hasWallValue && slot < _wallValue.size()))
             fastNeighbours = false;
     }
+    if (!_searched) QueueStarts();
     _searched = true;
 
     for (;;) {

@@ -76,7 +76,11 @@ public:
     static int32_t GetMapIndex(int32_t x, int32_t y) { return SceneMap::Key(x, y); }
 
     int32_t searchCount() const { return _searchCount; }
-    int32_t OpenCount() const { return static_cast<int32_t>(_heap.size()) + _listCount; }
+    int32_t OpenCount() const {
+        // Before the first search every node is a start waiting to be queued.
+        return _searched ? static_cast<int32_t>(_heap.size()) + _listCount
+                         : static_cast<int32_t>(_nodes.size());
+    }
     int32_t OpenCapacity() const { return _openCapacity; }
     // Nodes made since the last Clear.
     int32_t NodeCount() const { return static_cast<int32_t>(_nodes.size()); }
@@ -140,6 +144,7 @@ private:
     // The least node, or -1 when the open set is empty.
     int32_t Dequeue();
     bool Refill();
+    void QueueStarts();
     void ListPush(int32_t list, int32_t node);
     void ListUnlink(int32_t list, int32_t node);
     void MoveListToHeap(int32_t list);

@@ -5,6 +5,8 @@
 #include "engine/ui/PointerEventData.h"
 #include "view/ColliderButton.h"
 #include "view/CombineMesh.h"
+#include "view/InputManager.h"
+#include "view/MeshBatchManager.h"
 #include "view/ObjectQuality.h"
 #include "view/SelectObject.h"
 
@@ -58,6 +60,11 @@ KIV_LUA_BINDINGS(view) {
         .Base<Engine::Behaviour>()
         .Property("_isHight", &Kiv::ObjectQuality::_isHight)
         .Method("SetQuality", &Kiv::ObjectQuality::SetQuality);
+
+    // No members (Lua only holds them as ioo.inputManager and ioo.batchManager), but their handles
+    // carry their class, and the programs link the types the start-up adds by name.
+    LuaClass<Kiv::InputManager>(lua, "Kiv.InputManager").Base<Engine::Behaviour>();
+    LuaClass<Kiv::MeshBatchManager>(lua, "Kiv.MeshBatchManager").Base<Engine::Behaviour>();
 
     LuaClass<Kiv::SelectObject>(lua, "Kiv.SelectObject")
         .Base<Engine::Behaviour>()

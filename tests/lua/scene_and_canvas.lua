@@ -62,3 +62,8 @@ box:AddComponent(BoxCollider)
 local hit
 ok, hit = Physics.Raycast(cam:ScreenPointToRay(Vector2(640, 360)))  -- the 1280x720 screen
 assert(ok and hit.transform == box.transform)
+
+-- The managers the start-up adds by name exist in the program.
+local managers = GameObject("Managers")
+assert(managers:AddComponent("Kiv.InputManager") ~= nil)
+assert(managers:AddComponent("Kiv.MeshBatchManager") ~= nil)

@@ -13,6 +13,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "frame/Const.h"
 #include "frame/GameManager.h"
@@ -37,6 +38,10 @@
 #include "net/NetworkManager.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceManager.h"
+#include "resources/audio/AudioManager.h"
+#include "resources/scene/LoadSceneMgr.h"
+#include "view/InputManager.h"
+#include "view/MeshBatchManager.h"
 #include "update/AssetRepair.h"
 #include "util/FPS.h"
 #include "world/HerdAnimationMgr.h"
@@ -100,6 +105,10 @@ TEST_F(StartupChainTest, LaunchCreatesEveryManagerAndRunsTheUpdatedScripts) {
     auto resources = Kept<Kiv::ResourceManager>("ResourceManager");
     ASSERT_NE(resources, nullptr);
     EXPECT_EQ(Kiv::ioo::resourceManager(), resources);
+    EXPECT_EQ(Kiv::ioo::inputManager(), Kept<Kiv::InputManager>("InputManager"));
+    EXPECT_EQ(Kiv::ioo::batchManager(), Kept<Kiv::MeshBatchManager>("MeshBatchManager"));
+    EXPECT_EQ(Kiv::ioo::loadSceneMgr(), Kept<Kiv::LoadSceneMgr>("LoadSceneMgr"));
+    EXPECT_EQ(Kiv::ioo::audioManager(), Kept<Kiv::AudioManager>("AudioManager"));
     EXPECT_TRUE(resources->isFinish());
     EXPECT_EQ(Kiv::ioo::prefabPoolManager(), Kept<Kiv::PrefabPoolManager>("PrefabPoolManager"));
     EXPECT_NE(Kiv::ioo::networkManager(), nullptr);
@@ -173,13 +182,18 @@ TEST_F(StartupChainTest, AReloadFromLuaEndsInTheGameLoopWithAFreshLuaState) {
     Lua()->DoString("marker = 42", "test");
     ASSERT_EQ(Get("marker"), "42");
 
+    auto camera = cameraGo->GetComponent<Engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    camera->backgroundColor = Engine::Color(0.2f, 0.4f, 0.6f, 1);
+
     Lua()->Call("RequestReload", std::string("login"));
     Tick();
     EXPECT_EQ(Current(), "StateGameReload");
+    EXPECT_EQ(camera->backgroundColor, Engine::Color(0, 0, 0, 1));  // black while reloading
     visited.clear();
+    RunUntil("StateInitDebugDraw");
+    EXPECT_EQ(camera->backgroundColor, Engine::Color(0.2f, 0.4f, 0.6f, 1));
     RunUntil("StateGameLoop");
-    ASSERT_GE(visited.size(), 2u);
-    EXPECT_EQ(visited[0], "StateInitDebugDraw");
 
     // New managers and a new Lua state that ran its entry again; the kept objects stay.
     EXPECT_EQ(oldLua.get(), nullptr);

@@ -8,7 +8,6 @@
 #include "engine/assets/AssetType.h"
 #include "engine/core/Template.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
 #include "frame/fsm/Machine.h"
 #include "frame/platform/PlatformDialog.h"
 #include "frame/Const.h"
@@ -29,15 +28,6 @@ std::shared_ptr<Engine::GameObject> StartupState::NewKeptObject(const std::strin
     auto go = Engine::GameObject::Create(name);
     GameObjectExtensions::DontDestroyOnLoad(go.get());
     return go;
-}
-
-std::shared_ptr<Engine::Component> StartupState::AddByName(Engine::GameObject& go,
-                                                           const std::string& typeName) {
-    if (!Engine::TypeRegistry::Get().Find(typeName)) {
-        Debugger::LogWarning("{0}: this build has no {1}", go.name(), typeName);
-        return nullptr;
-    }
-    return go.AddComponent(typeName);
 }
 
 std::string StartupState::Text(const std::string& text) {

@@ -11,9 +11,8 @@ namespace Creator::FSM {
 class Machine;
 }
 namespace Engine {
-class Component;
 class GameObject;
-}  // namespace Engine
+}
 
 namespace Kiv {
 
@@ -30,10 +29,6 @@ protected:
 
     // A new scene object kept across scene loads (the home of one manager).
     static std::shared_ptr<Engine::GameObject> NewKeptObject(const std::string& name);
-    // Adds the component registered under typeName; null (with a warning) when this build has
-    // no such type.
-    static std::shared_ptr<Engine::Component> AddByName(Engine::GameObject& go,
-                                                        const std::string& typeName);
     // A text of the client's own language table (the text itself when the table is missing).
     static std::string Text(const std::string& text);
     // An instance of a start-up template: from the built-in UI bundle on the blackboard

@@ -8,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/math/Color.h"
 #include "frame/Const.h"
 #include "frame/fsm/Machine.h"
@@ -26,10 +25,6 @@ namespace {
 bool Spared(const std::string& name) {
     const auto& f = StateGameReload::filters;
     return std::find(f.begin(), f.end(), name) != f.end();
-}
-
-const Engine::FieldInfo* BackgroundField(const Engine::Component& camera) {
-    return Engine::TypeRegistry::Get().InfoOf(typeid(camera)).FindField("backgroundColor");
 }
 
 // One frame later, the scene by name in place of the loaded ones.
@@ -72,13 +67,12 @@ void StateGameReload::OnEnter(Creator::FSM::Machine& m) {
     for (Engine::GameObject* go : Engine::Runtime::Current().ActiveObjects())
         if (!Spared(go->name())) Engine::Destroy(go);
 
-    if (auto camera = Engine::GameObject::Find("MainCamera")) {
-        if (auto component = camera->GetComponent("Engine.Camera")) {
-            MainCamera = Engine::WeakRef<Engine::Component>(component);
-            if (const auto* field = BackgroundField(*component)) {
-                color = field->get(*component);
-                field->set(*component, Engine::Value(Engine::Color(0, 0, 0, 1)));
-            }
+    MainCamera.reset();
+    if (auto go = Engine::GameObject::Find("MainCamera")) {
+        if (auto camera = go->GetComponent<Engine::Camera>()) {
+            MainCamera = Engine::WeakRef<Engine::Camera>(camera);
+            color = camera->backgroundColor;
+            camera->backgroundColor = Engine::Color(0, 0, 0, 1);
         }
     }
 
@@ -99,9 +93,7 @@ void StateGameReload::OnUpdate(Creator::FSM::Machine& m) {
 }
 
 void StateGameReload::Exit(Creator::FSM::Machine*) {
-    Engine::Component* camera = MainCamera.get();
-    if (!camera || color.isNull()) return;
-    if (const auto* field = BackgroundField(*camera)) field->set(*camera, color);
+    if (Engine::Camera* camera = MainCamera.get()) camera->backgroundColor = color;
 }
 
 }  // namespace Kiv

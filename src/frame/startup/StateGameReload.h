@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/core/Value.h"
+#include "engine/math/Color.h"
+#include "engine/render/Camera.h"
 #include "frame/startup/StartupState.h"
 
 namespace Kiv {
@@ -31,8 +31,8 @@ public:
                                                       "HerdAnimationMgr"};
 
     bool isDone = false;
-    Engine::WeakRef<Engine::Component> MainCamera;
-    Engine::Value color;  // the camera's background colour before the reload
+    Engine::WeakRef<Engine::Camera> MainCamera;
+    Engine::Color color;  // the camera's background colour before the reload
 
 private:
     std::shared_ptr<bool> _failed;

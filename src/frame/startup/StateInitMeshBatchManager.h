@@ -1,6 +1,5 @@
 #pragma once
-// Creates the mesh-batching manager on the kept object "MeshBatchManager" (ioo.batchManager).
-// The component is added by its registered name "Kiv.MeshBatchManager".
+// Creates the mesh-batching facade on the kept object "MeshBatchManager" (ioo.batchManager).
 #include "frame/startup/StartupState.h"
 
 namespace Kiv {

@@ -193,22 +193,7 @@ void ResourceManager::OnDestroy() {
     for (auto& [key, slot] : _loadedAssets) slot.entry->Unload();
     auto bundles = _loadedAssetBundles;
     for (auto& [name, record] : bundles) record->ReleaseForce(true);
-    _asset2Bundle.clear();
-    _catalogueOrder.clear();
-    _loadedAssetBundles.clear();
-    _loadedAssets.clear();
-    _loadedAssetOrder.clear();
-    _needPreloadAssets.clear();
-    _preloadAsset.clear();
-    _battlePreloadAssets.clear();
-    _battleLoadedAssets.clear();
-    _permanentPreloadAssets.clear();
-    _asyncBundleLoadLock.clear();
-    _asyncAssetLoadLock.clear();
-    _searchPaths.clear();
-    _manifest.reset();
-    shaderCache().clear();
-    shaderVariants.clear();
+    ClearTables();
     Engine::Resources::UnloadUnusedAssets();
     if (g_instance == this) g_instance = nullptr;
 }

@@ -264,6 +264,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ClearTables();
     bool UseAssetBundle() const;
     std::string JoinPath(const std::string& a, const std::string& b) const;
     std::shared_ptr<BundleWrap> CachedBundle(const std::string& name) const;

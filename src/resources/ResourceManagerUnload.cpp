@@ -147,6 +147,11 @@ void ResourceManager::OnLowMemory() {
 void ResourceManager::Reset() {
     UnLoadAllAssetExcPreLoad();
     UnLoadAllBundleExcPreLoad();
+    ClearTables();
+}
+
+// Forgets every catalogue, cache, set and lock (what has to be released is released first).
+void ResourceManager::ClearTables() {
     _asset2Bundle.clear();
     _catalogueOrder.clear();
     _loadedAssetBundles.clear();

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Engine::BundleFormat {
 
@@ -35,5 +36,8 @@ struct Entry {
     uint64_t size = 0;
     uint32_t crc = 0;
 };
+
+// The CRC-32 of a payload as the index records it.
+uint32_t PayloadCrc(std::string_view bytes);
 
 }  // namespace Engine::BundleFormat

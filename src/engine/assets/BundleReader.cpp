@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace Engine {
 
@@ -221,16 +220,7 @@ std::optional<std::string> BundleReader::ReadPayload(size_t index, std::string* 
     const auto& e = _entries[index];
     std::string bytes;
     if (!_source->Read(e.offset, e.size, bytes, error)) return std::nullopt;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
-    size_t left = bytes.size();
-    while (left > 0) {
-        uInt chunk = left > (1u << 30) ? (1u << 30) : uInt(left);
-        crc = crc32(crc, p, chunk);
-        p += chunk;
-        left -= chunk;
-    }
-    if (uint32_t(crc) != e.crc) {
+    if (BundleFormat::PayloadCrc(bytes) != e.crc) {
         SetError(error, "bundle entry " + e.path + " is damaged (checksum)");
         return std::nullopt;
     }

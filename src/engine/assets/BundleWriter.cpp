@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include <zlib.h>
-
 namespace Engine {
 
 namespace {
@@ -14,19 +12,6 @@ void PutU32(std::string& out, uint32_t v) {
 
 void PutU64(std::string& out, uint64_t v) {
     for (int i = 0; i < 8; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
-}
-
-uint32_t Crc(const std::string& bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
-    size_t left = bytes.size();
-    while (left > 0) {
-        uInt chunk = left > (1u << 30) ? (1u << 30) : uInt(left);
-        crc = crc32(crc, p, chunk);
-        p += chunk;
-        left -= chunk;
-    }
-    return uint32_t(crc);
 }
 
 }  // namespace
@@ -59,7 +44,7 @@ std::string BundleWriter::Serialize() const {
         out += e.type;
         PutU64(out, offset);
         PutU64(out, e.payload.size());
-        PutU32(out, Crc(e.payload));
+        PutU32(out, BundleFormat::PayloadCrc(e.payload));
         offset += e.payload.size();
     }
     for (const auto& e : _entries) out += e.payload;

@@ -179,7 +179,8 @@ private:
     bool _searched = false;  // a search ran since Clear: closed cells may predate the wall table
     std::vector<Node> _nodes;
 
-    // f's order-keeping bits >> kBucketShift: 256 buckets per power of two.
+    // f's order-keeping bits >> kBucketShift: 1024 buckets per power of two; the ring spans
+    // eight powers of two above the current bucket.
     static constexpr int kBucketShift = 42;
     static constexpr int32_t kRing = 8192;  // power of two
     static constexpr int32_t kFar = kRing;  // list index of the far list

@@ -5,8 +5,9 @@
 //
 // Results are fixed by the order (fScore, first-enqueue order) of the open set, so the layout
 // below is free: nodes sit in a per-engine arena (their index is their enqueue order), open and
-// closed sets are per-cell stamps that a new generation empties in O(1), and the open set is an
-// indexed binary heap. After warm-up a query allocates nothing.
+// closed sets are per-cell stamps that a new generation empties in O(1), and the open set is a
+// bucket queue on f with a small indexed heap for the least bucket. After warm-up a query
+// allocates nothing.
 #include <cstdint>
 #include <memory>
 #include <span>

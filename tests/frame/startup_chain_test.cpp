@@ -12,6 +12,7 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
@@ -251,6 +252,22 @@ TEST_F(StartupChainTest, AMissingMainScriptIsReportedNotHung) {
     EXPECT_EQ(log.Count("StateInitLuaEngine failed"), 2);
     ASSERT_TRUE(PlatformDialog::PressNegative());
     EXPECT_TRUE(Engine::Application::isQuitRequested());
+}
+
+// The lists read again after the update do not parse: the start-up says so and offers retry,
+// instead of going on without a catalogue.
+TEST_F(StartupChainTest, AFailedReadOfTheUpdatedListsIsReported) {
+    KivTest::StartupLogCapture log;
+    Launch();
+    RunUntil("StateInitGame");  // the update is done and wrote its lists
+    ASSERT_TRUE(
+        Engine::WriteFileAtomic(dir / "persistent/resources/asset_list.json", "not a list"));
+    RunUntil("StateReInitResourceManager");
+    for (int i = 0; i < 10; ++i) Tick();
+    EXPECT_EQ(Current(), "StateReInitResourceManager");
+    EXPECT_EQ(log.Count("StateReInitResourceManager failed"), 1);
+    ASSERT_NE(PlatformDialog::Open(), nullptr);
+    EXPECT_EQ(PlatformDialog::Open()->positiveLabel, "重试");
 }
 
 // "needRepair" 1: the repair runs, the preference is cleared on its first frame, and the

@@ -147,15 +147,15 @@ void Transform::set_position(const Vector3& v) {
     Touch();
 }
 
-Quaternion Transform::rotation() const {
-    return _parent ? Quaternion(glm::quat(_parent->rotation()) * glm::quat(_localRotation))
-                   : _localRotation;
+Quaternion Transform::ParentedRotation() const {
+    return Quaternion(glm::quat(_parent->rotation()) * glm::quat(_localRotation));
 }
 
 void Transform::set_rotation(const Quaternion& q) {
     Quaternion n = q.normalized();
     _localRotation =
-        _parent ? Quaternion(glm::inverse(glm::quat(_parent->rotation())) * glm::quat(n)) : n;
+        _parent ? Quaternion(glm::quat(Quaternion::Inverse(_parent->rotation())) * glm::quat(n))
+                : n;
     _localRotation = _localRotation.normalized();
     Touch();
 }

@@ -59,7 +59,7 @@ public:
     // World pose.
     Vector3 position() const;
     void set_position(const Vector3& v);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return _parent ? ParentedRotation() : _localRotation; }
     void set_rotation(const Quaternion& q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void set_eulerAngles(const Vector3& e) { set_rotation(Quaternion::Euler(e)); }
@@ -104,6 +104,7 @@ private:
     friend class GameObject;
     friend class Runtime;
     void Touch() { _hasChanged = true; }
+    Quaternion ParentedRotation() const;
     void RemoveFromParent();
     void SetSceneOfTree(int scene);
 

@@ -54,10 +54,6 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
     return glm::normalize(glm::quat(1.0f + d, c.x, c.y, c.z));
 }
 
-Quaternion Quaternion::Inverse(const Quaternion& q) {
-    return glm::inverse(glm::quat(q));
-}
-
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
     return glm::normalize(glm::slerp(glm::quat(a), glm::quat(b), t));
 }
@@ -88,10 +84,6 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
     float angle = Angle(from, to);
     if (angle == 0.0f) return to;
     return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegrees / angle));
-}
-
-Quaternion Quaternion::normalized() const {
-    return glm::normalize(glm::quat(*this));
 }
 
 Vector3 Quaternion::eulerAngles() const {

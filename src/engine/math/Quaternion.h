@@ -2,6 +2,8 @@
 // Rotation on glm::quat. Engine convention: Y up, +Z forward, +X right; Euler angles in degrees,
 // applied Z first, then X, then Y (roll, pitch, yaw), so Euler(0, 90, 0) turns +Z onto +X and
 // Euler(90, 0, 0) turns +Z onto -Y.
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/math/Vector3.h"
@@ -24,7 +26,12 @@ struct Quaternion : glm::quat {
     // gives identity; an up parallel to forward falls back to the shortest turn from +Z.
     static Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3::up());
     static Quaternion FromToRotation(const Vector3& from, const Vector3& to);
-    static Quaternion Inverse(const Quaternion& q);
+    static Quaternion Inverse(const Quaternion& q) {
+        // The conjugate over the squared length; a unit one divides by exactly 1, so skip it.
+        const float d = glm::dot(glm::quat(q), glm::quat(q));
+        if (d == 1.0f) return glm::conjugate(glm::quat(q));
+        return glm::conjugate(glm::quat(q)) / d;
+    }
     // Shortest-path spherical interpolation; t clamped to [0, 1].
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
     static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
@@ -36,7 +43,18 @@ struct Quaternion : glm::quat {
 
     // Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
-    Quaternion normalized() const;
+    // Bit for bit glm::normalize: q times 1/sqrt(q.q), identity for a zero length. The squared
+    // lengths whose root rounds to exactly 1 (1 and the float just above) scale by 1/1, which
+    // changes nothing, so rotations that are unit already skip the root and the divide.
+    Quaternion normalized() const {
+        const glm::quat& q = *this;
+        const float d = glm::dot(q, q);
+        if (d == 1.0f || d == 0x1.000002p+0f) return *this;
+        const float len = std::sqrt(d);
+        if (len <= 0.0f) return identity();
+        const float inv = 1.0f / len;
+        return glm::quat(q.w * inv, q.x * inv, q.y * inv, q.z * inv);
+    }
     Vector3 Rotate(const Vector3& v) const { return glm::quat(*this) * glm::vec3(v); }
 };
 

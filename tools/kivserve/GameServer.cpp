@@ -15,6 +15,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "kivserve/LoopbackListener.h"
 #include "kivserve/MessageJsonCodec.h"
 #include "net/RSACryptoService.h"
 #include "net/SocketConfig.h"
@@ -447,22 +448,7 @@ GameServer::~GameServer() {
 }
 
 int GameServer::Start(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("game server: socket failed");
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 16) != 0) {
-        ::close(fd);
-        throw std::runtime_error("game server: cannot listen on 127.0.0.1:" + std::to_string(port));
-    }
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    _port = ntohs(a.sin_port);
-    _impl->listenFd = fd;
+    _impl->listenFd = LoopbackListener::Open(port, 16, _port, "game server: ");
     _impl->stop = false;
     _thread = std::thread([this] { _impl->Run(); });
     return _port;

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "kivserve/LoopbackListener.h"
+
 namespace KivServe {
 
 namespace {
@@ -88,22 +90,7 @@ ResourceServer::~ResourceServer() {
 }
 
 void ResourceServer::OpenListener(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("socket failed");
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
-        ::close(fd);
-        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    _port = ntohs(addr.sin_port);
-    _listenFd = fd;
+    _listenFd = LoopbackListener::Open(port, 64, _port, "");
 }
 
 int ResourceServer::Start(int port) {

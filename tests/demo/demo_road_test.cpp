@@ -22,7 +22,7 @@ struct Account {
     int exitCode = -1;
     std::string text;
     std::vector<std::pair<int, std::string>> states;  // frame entered, state
-    std::vector<std::string> downloaded, messages, path;
+    std::vector<std::string> requests, downloaded, messages, path;
 };
 
 // Lines of the account's section that starts with `title`, up to the next unindented line.
@@ -60,6 +60,8 @@ Account RunDemo(const KivTest::TempDir& dir) {
             if (std::regex_match(line, m, state))
                 account.states.emplace_back(std::stoi(m[1]), m[2]);
         }
+        account.requests =
+            Section(account.text, "requests answered by kivserve (path, range, status, bytes):");
         account.downloaded = Section(account.text, "downloaded into the data folder:");
         account.messages = Section(account.text, "messages exchanged:");
         account.path = Section(account.text, "path:");
@@ -135,11 +137,24 @@ void CheckKeys(const std::filesystem::path& out) {
 }
 
 // Only the bundle that differs in 1.0.1 is fetched (besides the manifest, which the update always
-// writes with the lists), and the scripts that run are 1.0.1's.
+// writes with the lists), by its digest name, after the signed list; every request answered 200.
 void CheckUpdate(const Account& account) {
     EXPECT_EQ(account.downloaded,
               (std::vector<std::string>{"asset_bundle", "assets/code/bundlelua/demo_assetbundle",
                                         "(patch version now 1.0.1)"}));
+    std::vector<std::string> bundles;
+    bool signature = false;
+    for (const auto& r : account.requests) {
+        EXPECT_NE(r.find(" 200 "), std::string::npos) << r;
+        if (r.starts_with("/res/asset_bundle/asset_bundle_list_1_0_1.json.sig ")) signature = true;
+        if (r.starts_with("/res/asset_bundle/assets/")) bundles.push_back(r.substr(0, r.find(' ')));
+    }
+    EXPECT_TRUE(signature);
+    ASSERT_EQ(bundles.size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        bundles[0],
+        std::regex(R"(/res/asset_bundle/assets/code/bundlelua/demo_assetbundle\.[0-9a-f]{32})")))
+        << bundles[0];
 }
 
 void CheckSession(const Account& account) {
@@ -171,18 +186,6 @@ TEST(DemoRoad, RunsTheSampleEndToEnd) {
     {
         SCOPED_TRACE("keys");
         CheckKeys(dir.path() / "demo");
-    }
-    const std::string failed = "demo: FAILED at ";
-    auto at = account.text.find(failed);
-    if (account.exitCode == 1) {
-        ASSERT_NE(at, std::string::npos);
-    }
-    const std::string stopped = at == std::string::npos ? "" : account.text.substr(at);
-    // Until every initialising start-up state does its work the road ends in the game loop
-    // without the hot update and Lua; the account then says so and nothing later is checked.
-    if (stopped.starts_with(failed + "hot update") || stopped.starts_with(failed + "Lua")) {
-        std::printf("the road stops early: %s\n", stopped.c_str());
-        return;
     }
     {
         SCOPED_TRACE("hot update");

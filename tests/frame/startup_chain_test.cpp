@@ -34,6 +34,9 @@
 #include "frame/startup/LanguageManager.h"
 #include "frame/startup/MachineGame.h"
 #include "frame/startup/RemoteConfig.h"
+#include "frame/startup/StateInitI18n.h"
+#include "frame/startup/StateLoadAssetBundles.h"
+#include "frame/startup/StateUnloadPureAssetBundles.h"
 #include "frame/startup/StartupResults.h"
 #include "net/NetWorkDelay.h"
 #include "net/NetworkManager.h"
@@ -327,6 +330,26 @@ TEST_F(StartupChainTest, RepairOfferCancelsBackToTheGameOrAsksForARepairAndQuits
     EXPECT_EQ(Engine::PlayerPrefs::GetInt("needRepair", 0), 1);
     EXPECT_TRUE(Kiv::RepairInfo::Instance().isRepairing);
     EXPECT_TRUE(Engine::Application::isQuitRequested());
+}
+
+// Without bundles the steps that read the built-in bundles only move on, touching nothing.
+TEST_F(StartupChainTest, WithoutBundlesTheBundleStepsOnlyMoveOn) {
+    const bool saved = Kiv::Const::UseAssetBundle;
+    Kiv::Const::UseAssetBundle = false;
+    runtime = std::make_unique<Engine::Runtime>();
+    auto check = [](Creator::FSM::IEnterState&& state) {
+        Kiv::MachineGame m;
+        m.blackboard().AddData("marker", std::string("kept"));
+        state.Enter(&m);
+        EXPECT_TRUE(m.GetTrigger("NextState"));
+        EXPECT_EQ(m.blackboard().Keys(), std::vector<std::string>{"marker"});
+    };
+    check(Kiv::StateLoadAssetBundles());
+    check(Kiv::StateInitI18n());
+    check(Kiv::StateUnloadPureAssetBundles());
+    EXPECT_TRUE(Engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+    EXPECT_EQ(PlatformDialog::Open(), nullptr);
+    Kiv::Const::UseAssetBundle = saved;
 }
 
 // The partner SDK that answers guest login with a given JSON text.

@@ -10,6 +10,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -96,8 +97,12 @@ KivPack::BuildSet StartupFixture::Package(const std::optional<std::string>& main
         R"({"正在初始化游戏...":{"English":"Starting the game..."},"下载超时":{"English":"timed out"}})",
         ui);
     set.AddAsset("Assets/UI/res/prefab/PnlLoginBg.prefab", "Engine.GameObject", kLoginBg, ui);
-    set.AddAsset("Assets/UI/res/prefab/CelProcessBar.prefab", "Engine.GameObject",
-                 R"({"name":"CelProcessBar","components":[{"type":"Kiv.ProcessBarView"}]})", ui);
+    // The sample's bar: the repair and update screens draw on its children.
+    set.AddAsset(
+        "Assets/UI/res/prefab/CelProcessBar.prefab", "Engine.GameObject",
+        Engine::ReadFileBytes(KIV_SOURCE_DIR "/content/Assets/UI/res/prefab/CelProcessBar.prefab")
+            .value(),
+        ui);
     set.AddAsset("Assets/UI/res/prefab/quitgame_root.prefab", "Engine.GameObject",
                  R"({"name":"quitgame_root"})", ui);
     if (mainLua)

@@ -274,7 +274,7 @@ TEST_F(StartupChainTest, AFailedReadOfTheUpdatedListsIsReported) {
 }
 
 // "needRepair" 1: the repair runs, the preference is cleared on its first frame, and the
-// file-check tip shows on every tick until the repair is done; 0 passes without touching it.
+// file-check tip shows until the repair is done; 0 passes without touching it.
 TEST_F(StartupChainTest, RepairRunsOnlyWhenAskedAndShowsItsTipUntilDone) {
     for (int needRepair : {0, 1}) {
         SCOPED_TRACE(needRepair);
@@ -290,9 +290,13 @@ TEST_F(StartupChainTest, RepairRunsOnlyWhenAskedAndShowsItsTipUntilDone) {
         int tipFrames = 0;
         while (Current() == "StateRepairAssets" && frames < 500) {
             Tick();
+            // The repair screen shares the tip for its list step; otherwise the state's shows.
             if (Current() == "StateRepairAssets" && tip->tips()->gameObject()->activeSelf()) {
-                EXPECT_EQ(tip->tips()->text(), "正在检测文件，不消耗流量。");
-                ++tipFrames;
+                const std::string text = tip->tips()->text();
+                EXPECT_TRUE(text == "正在检测文件，不消耗流量。" ||
+                            text == "正在加载本地游戏资源，不消耗流量...")
+                    << text;
+                if (text == "正在检测文件，不消耗流量。") ++tipFrames;
             }
         }
         EXPECT_EQ(Current(), "StateUpdateAssets");

@@ -7,6 +7,7 @@
 #include "engine/core/Routine.h"
 #include "frame/GameManager.h"
 #include "frame/fsm/Machine.h"
+#include "frame/login/LoginLinks.h"
 #include "update/AssetRepair.h"
 #include "util/CoroutineTask.h"
 
@@ -33,6 +34,7 @@ void StateRepairAssets::OnEnter(Creator::FSM::Machine& m) {
     auto repair = holder ? holder->GetComponent<AssetRepairMessage>() : nullptr;
     if (!repair) throw std::runtime_error("Nego_ProcessBar has no AssetRepairMessage");
     com = Engine::WeakRef<AssetRepairMessage>(repair);
+    if (!repair->view.showBar) repair->view = LoginLinks::RepairView();
     repair->Repair();
     CoroutineTask::Create(WaitForRepair(com));
 }

@@ -53,10 +53,12 @@ protected:
                          "assets/sonikassets/" + f + "_assetbundle");
         }
     }
+    // Hooks that other layers install at start-up stay for the next test.
+    Kiv::UtilHost savedHost = Kiv::Util::host();
     void TearDown() override {
         if (audioObject) Engine::Runtime::Current().DestroyImmediate(audioObject.get());
         audioObject.reset();
-        Kiv::Util::host() = Kiv::UtilHost{};
+        Kiv::Util::host() = savedHost;
         ResourceFixture::TearDown();
         Engine::AudioMiddleware::Reset();
         Engine::AudioListener::Reset();

@@ -39,8 +39,10 @@ struct SplitTest : UpdateTest {
         go = Engine::GameObject::Create("Downloader");
         mgr = go->AddComponent<AssetDownloadMgr>().get();
     }
+    // Hooks that other layers install at start-up stay for the next test.
+    Kiv::UtilHost savedHost = Kiv::Util::host();
     void TearDown() override {
-        Kiv::Util::host() = Kiv::UtilHost{};
+        Kiv::Util::host() = savedHost;
         Kiv::Util::SetFreeDiskSpaceProbe(nullptr);
         UpdateTest::TearDown();
     }

@@ -29,9 +29,11 @@ struct UtilDeviceTest : ::testing::Test {
         SystemInfo::Reset();
         Kiv::Debugger::AddDebugger(log);
     }
+    // Hooks that other layers install at start-up stay for the next test.
+    Kiv::UtilHost savedHost = Kiv::Util::host();
     void TearDown() override {
         Kiv::Debugger::RemoveDebugger(log);
-        Util::host() = Kiv::UtilHost{};
+        Util::host() = savedHost;
         Engine::HostBridge::Unregister(Engine::HostBridge::kCurrentActivity);
         Application::Reset();
         Screen::Reset();

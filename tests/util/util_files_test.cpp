@@ -25,8 +25,10 @@ struct UtilFilesTest : ::testing::Test {
         Application::SetRoots({(dir / "persist").string(), (dir / "package").string(),
                                (dir / "cache").string(), (dir / "app").string()});
     }
+    // Hooks that other layers install at start-up stay for the next test.
+    Kiv::UtilHost savedHost = Kiv::Util::host();
     void TearDown() override {
-        Util::host() = Kiv::UtilHost{};
+        Util::host() = savedHost;
         Util::SetFreeDiskSpaceProbe(nullptr);
         Application::Reset();
     }

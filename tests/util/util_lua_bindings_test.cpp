@@ -27,9 +27,11 @@ struct UtilLuaTest : ::testing::Test {
         KivLuaBindings_util(lua);
         lua.SetGlobal("TMP", dir.path().string());
     }
+    // Hooks that other layers install at start-up stay for the next test.
+    Kiv::UtilHost savedHost = Kiv::Util::host();
     void TearDown() override {
         Util::FilterClearPattern();
-        Util::host() = Kiv::UtilHost{};
+        Util::host() = savedHost;
         Util::pingValue = 0;
         Engine::Application::Reset();
         Engine::Debug::SetConsoleEcho(true);

@@ -27,9 +27,11 @@ struct UtilPathsTest : ::testing::Test {
                                (dir / "cache").string(), (dir / "app").string()});
         Kiv::Debugger::AddDebugger(log);
     }
+    // Hooks that other layers install at start-up stay for the next test.
+    Kiv::UtilHost savedHost = Kiv::Util::host();
     void TearDown() override {
         Kiv::Debugger::RemoveDebugger(log);
-        Util::host() = Kiv::UtilHost{};
+        Util::host() = savedHost;
         Application::Reset();
     }
 };

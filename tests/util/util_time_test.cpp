@@ -13,7 +13,9 @@ namespace {
 using Kiv::Util;
 
 struct UtilTimeTest : ::testing::Test {
-    void TearDown() override { Util::host() = Kiv::UtilHost{}; }
+    // Hooks that other layers install at start-up stay for the next test.
+    Kiv::UtilHost savedHost = Kiv::Util::host();
+    void TearDown() override { Util::host() = savedHost; }
 };
 
 TEST_F(UtilTimeTest, DurationTexts) {

@@ -91,11 +91,13 @@ struct UtilUiHelpersTest : ::testing::Test {
         KivLuaBindings_util_scene(lua);
         Kiv::Debugger::AddDebugger(sink);
     }
+    // Hooks that other layers install at start-up stay for the next test.
+    Kiv::UtilHost savedHost = Kiv::Util::host();
     void TearDown() override {
         Kiv::Debugger::RemoveDebugger(sink);
         Input::Reset();
         Application::Reset();
-        Util::host() = Kiv::UtilHost{};
+        Util::host() = savedHost;
     }
     void Run(const std::string& code) {
         try {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/LuaScript.h"
 #include "engine/app/Screen.h"
 #include "engine/core/Engine.h"
 #include "engine/lua/LuaState.h"
@@ -36,22 +37,9 @@ struct LuaCoreBindingsTest : ::testing::Test {
         KivLuaBindings_engine_physics_colliders(lua);
         KivLuaBindings_engine_ui(lua);
     }
-    void Run(const std::string& code) {
-        try {
-            lua.DoString(code, "=test");
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+    void Run(const std::string& code) { KivTest::RunLua(lua, code); }
     // The error a script raises (empty when it runs through).
-    std::string ErrorOf(const std::string& code) {
-        try {
-            lua.DoString(code, "=test");
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
+    std::string ErrorOf(const std::string& code) { return KivTest::LuaErrorOf(lua, code); }
 };
 
 TEST_F(LuaCoreBindingsTest, HierarchyAndPosesFromLua) {

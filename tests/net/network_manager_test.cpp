@@ -3,6 +3,7 @@
 // fixed step.
 #include <gtest/gtest.h>
 
+#include "support/LuaScript.h"
 #include "NetFixtures.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -59,13 +60,7 @@ protected:
         Settings::Clear();
         Engine::Debug::SetConsoleEcho(true);
     }
-    void Run(const std::string& code) {
-        try {
-            lua.DoString(code, "=test");
-        } catch (const std::exception& e) {
-            FAIL() << e.what();
-        }
-    }
+    void Run(const std::string& code) { KivTest::RunLua(lua, code); }
     int Got() { return lua.Eval<int>("return #got"); }
     // Steps frames (each runs the fixed step) until Lua has n messages; bounded.
     bool StepUntilGot(int n) {

@@ -1,4 +1,5 @@
 // Lua scripts driving the audio manager through its bindings on a real LuaJIT state.
+#include "support/LuaScript.h"
 #include "AudioFixture.h"
 
 #include "engine/lua/LuaState.h"
@@ -17,13 +18,7 @@ struct AudioLuaTest : KivTest::AudioFixture {
         KivLuaBindings_engine_audio(lua);
         KivLuaBindings_resources_audio(lua);
     }
-    void Run(const std::string& code) {
-        try {
-            lua.DoString(code, "=test");
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+    void Run(const std::string& code) { KivTest::RunLua(lua, code); }
 };
 
 TEST_F(AudioLuaTest, ScriptsPlayStopAndSwitch) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/LuaScript.h"
 #include "engine/core/Engine.h"
 #include "engine/lua/LuaState.h"
 #include "engine/ui/Image.h"
@@ -31,21 +32,8 @@ struct TransformUtilTest : ::testing::Test {
             end
         )");
     }
-    void Run(const std::string& code) {
-        try {
-            lua.DoString(code, "=test");
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
-    std::string ErrorOf(const std::string& code) {
-        try {
-            lua.DoString(code, "=test");
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
+    void Run(const std::string& code) { KivTest::RunLua(lua, code); }
+    std::string ErrorOf(const std::string& code) { return KivTest::LuaErrorOf(lua, code); }
 };
 
 TEST_F(TransformUtilTest, PosesWithPlainNumbers) {

@@ -1,6 +1,7 @@
 // The scripts' view of Util, through a real LuaJIT state running real Lua code.
 #include <gtest/gtest.h>
 
+#include "support/LuaScript.h"
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/core/Debug.h"
@@ -36,13 +37,7 @@ struct UtilLuaTest : ::testing::Test {
         Engine::Application::Reset();
         Engine::Debug::SetConsoleEcho(true);
     }
-    void Run(const std::string& code) {
-        try {
-            lua.DoString(code, "=test");
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+    void Run(const std::string& code) { KivTest::RunLua(lua, code); }
 };
 
 TEST_F(UtilLuaTest, NumbersAndBits) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LuaScript.h"
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/core/Engine.h"
@@ -99,21 +100,8 @@ struct UtilUiHelpersTest : ::testing::Test {
         Application::Reset();
         Util::host() = savedHost;
     }
-    void Run(const std::string& code) {
-        try {
-            lua.DoString(code, "=test");
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
-    std::string ErrorOf(const std::string& code) {
-        try {
-            lua.DoString(code, "=test");
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
+    void Run(const std::string& code) { KivTest::RunLua(lua, code); }
+    std::string ErrorOf(const std::string& code) { return KivTest::LuaErrorOf(lua, code); }
 };
 
 TEST_F(UtilUiHelpersTest, NameSearchesAndPaths) {

@@ -583,8 +583,8 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
                 uint32_t taken = exist;
                 if constexpr (kXY4) taken &= 0xFu | kDiagonalsTaken[exist & 0xFu];
                 const MapNode* cells = map.cellsData() + key;
-                for (uint32_t todo = taken & ~closed; todo != 0; todo &= todo - 1) {
-                    const int d = std::countr_zero(todo);
+                for (uint32_t left = taken & ~closed; left != 0; left &= left - 1) {
+                    const int d = std::countr_zero(left);
                     const MapNode& next = cells[kOff[d]];
                     const bool diagonal = d >= 4;
                     int64_t w = next.weight;

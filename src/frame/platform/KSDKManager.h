@@ -36,6 +36,7 @@ public:
     // The live component; null before the start-up created it (or after it was destroyed).
     static KSDKManager* Instance();
 
+    // The launch and patch events reach no partner SDK here: the bridge sends nothing for them.
     static void LogEventBeforeGameInitialize() {}
     static void LogEventFinishGameInitialize() {}
     static void LogEventAfterLaunchScreen() {}

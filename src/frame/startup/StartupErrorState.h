@@ -17,7 +17,7 @@ protected:
         bool quits;
     };
     virtual Dialog dialog() const = 0;
-    // The message after translation (a state may fill in placeholders).
+    // The message after translation (a state may fill in its "{0}" slots).
     virtual std::string Message(const std::string& translated) const { return translated; }
     void OnEnter(Creator::FSM::Machine& m) override;
 };

@@ -10,7 +10,7 @@ StartupErrorState::Dialog StateFileNotFound::dialog() const {
     return {false, "退出游戏", "提示", "获取文件失败，请退出游戏后，手动重启游戏。", true};
 }
 
-// The text has no placeholder; the error name is offered all the same.
+// The text has no "{0}" slot; the error name is offered all the same.
 std::string StateFileNotFound::Message(const std::string& translated) const {
     return Format(translated, UpdateInfo::Instance().errorName);
 }

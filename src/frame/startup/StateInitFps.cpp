@@ -10,7 +10,7 @@ namespace Kiv {
 void StateInitFps::OnEnter(Creator::FSM::Machine& m) {
     m.SetProcess("002");
     auto go = NewKeptObject("FPS");
-    auto component = go->AddComponent<FPS>();
+    go->AddComponent<FPS>();
     Util::host().fpsValue = [] { return FPS::value(); };
     m.SetTrigger(kNextState);
 }

@@ -171,6 +171,8 @@ void StartupFixture::SetUp() {
 
 void StartupFixture::TearDown() {
     Shutdown();
+    Engine::Time::SetRealtimeClock(nullptr);  // it reads this fixture's clock
+    Engine::Debug::SetRaiseAssertions(false);
     Kiv::GameManager::SetMachineFactory(nullptr);
     Engine::LuaClient::SetBinder(nullptr);
     Kiv::StartupResults::storeUpdateInfo = nullptr;

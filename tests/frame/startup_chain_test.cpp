@@ -219,21 +219,29 @@ TEST_F(StartupChainTest, AReloadFromLuaEndsInTheGameLoopWithAFreshLuaState) {
     EXPECT_EQ(std::stoi(Get("frames")), std::stoi(before) + 1);
 }
 
-TEST_F(StartupChainTest, AReloadWithoutASceneNameIsReported) {
-    Launch();
-    RunUntil("StateGameLoop");
-    machine()->blackboard().RemoveData("sceneName");
-    KivTest::StartupLogCapture log;
-    machine()->SetTrigger("ReloadGame");
-    for (int i = 0; i < 3; ++i) Tick();
-    EXPECT_EQ(Current(), "StateGameReload");
-    EXPECT_EQ(log.Count("StateGameReload failed"), 1);
-    ASSERT_NE(PlatformDialog::Open(), nullptr);
-    EXPECT_EQ(PlatformDialog::Open()->positiveLabel, "重试");
-    // With the name given, retry goes on with the reload.
-    machine()->blackboard().AddData("sceneName", std::string("login"));
-    ASSERT_TRUE(PlatformDialog::PressPositive());
-    RunUntil("StateGameLoop");
+// A reload whose scene is not named, or cannot be loaded, is reported once and waits for the
+// retry: it never walks on with the old scene gone.
+TEST_F(StartupChainTest, AReloadWithoutALoadableSceneIsReported) {
+    for (const char* scene : {"", "no_such_scene"}) {
+        SCOPED_TRACE(scene);
+        Launch();
+        RunUntil("StateGameLoop");
+        machine()->blackboard().RemoveData("sceneName");
+        if (*scene) machine()->blackboard().AddData("sceneName", std::string(scene));
+        KivTest::StartupLogCapture log;
+        machine()->SetTrigger("ReloadGame");
+        for (int i = 0; i < 10; ++i) Tick();
+        EXPECT_EQ(Current(), "StateGameReload");
+        EXPECT_EQ(log.Count("StateGameReload failed"), 1);
+        ASSERT_NE(PlatformDialog::Open(), nullptr);
+        EXPECT_EQ(PlatformDialog::Open()->positiveLabel, "重试");
+        // With a scene that loads, retry goes on with the reload.
+        machine()->blackboard().RemoveData("sceneName");
+        machine()->blackboard().AddData("sceneName", std::string("login"));
+        ASSERT_TRUE(PlatformDialog::PressPositive());
+        RunUntil("StateGameLoop");
+        Shutdown();
+    }
 }
 
 TEST_F(StartupChainTest, AMissingMainScriptIsReportedNotHung) {

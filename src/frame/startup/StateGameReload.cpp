@@ -43,6 +43,7 @@ Engine::Routine LoadScene(std::string name, std::shared_ptr<bool> failed) {
 void StateGameReload::OnEnter(Creator::FSM::Machine& m) {
     m.SetProcess("038");
     isDone = false;
+    _reported = false;
     _failed = std::make_shared<bool>(false);
     auto& board = m.blackboard();
 
@@ -78,15 +79,16 @@ void StateGameReload::OnEnter(Creator::FSM::Machine& m) {
 
     const std::string sceneName = board.GetData<std::string>("sceneName");
     Engine::WeakRef<Creator::FSM::Machine> machine(&m);
-    CoroutineTask::Create(LoadScene(sceneName, _failed), [this, machine](bool) {
-        if (machine.get()) isDone = true;
+    // A failed load is reported (and retried through the dialog), never walked past.
+    CoroutineTask::Create(LoadScene(sceneName, _failed), [this, machine, failed = _failed](bool) {
+        if (machine.get() && !*failed) isDone = true;
     });
     _failure = "cannot load the scene " + sceneName;
 }
 
 void StateGameReload::OnUpdate(Creator::FSM::Machine& m) {
-    if (_failed && *_failed) {
-        *_failed = false;
+    if (_failed && *_failed && !_reported) {
+        _reported = true;  // once: the dialog stays until a retry enters again
         throw std::runtime_error(_failure);
     }
     if (isDone) m.SetTrigger(kNextState);

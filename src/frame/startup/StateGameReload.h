@@ -36,6 +36,7 @@ public:
 
 private:
     std::shared_ptr<bool> _failed;
+    bool _reported = false;  // the failure has been raised to the dialog
     std::string _failure;
 };
 

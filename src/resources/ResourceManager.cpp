@@ -125,8 +125,7 @@ std::string ResourceManager::TypePathKey(const std::string& path, const Engine::
 // build (Const through Util's host), else the build's default.
 bool ResourceManager::UseAssetBundle() const {
     auto& f = settings().useAssetBundle;
-    if (f) return f();
-    return Util::host().useAssetBundle ? Util::host().useAssetBundle() : true;
+    return f ? f() : Util::useAssetBundle();
 }
 
 namespace {

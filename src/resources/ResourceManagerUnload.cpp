@@ -94,13 +94,11 @@ void ResourceManager::UnLoadAllBundleExcPreLoad() {
         _loadedAssetBundles.clear();
         return;
     }
-    const auto protectedNames = GetPreloadDepend();
-    const auto sceneBundle = GetLoadSceneBundle();
+    const auto protectedNames = GetPreloadDepend();  // holds the loading scene's bundle too
     const bool check = CheckPreLoad();
     std::vector<std::shared_ptr<BundleWrap>> candidates;
     for (const auto& [name, record] : _loadedAssetBundles) {
-        if (check && (protectedNames.count(name) || (sceneBundle && name == *sceneBundle)))
-            continue;
+        if (check && protectedNames.count(name)) continue;
         candidates.push_back(record);
     }
     // Dependents (count 1) go first, so the bundles they hold often reach 1 within this pass.
@@ -126,9 +124,8 @@ void ResourceManager::DeepUnload(bool isCleanLoadedAsset) {
     if (_poolMgr) _poolMgr->CheckUnusedGo();
     Engine::Resources::UnloadUnusedAssets();
     if (isCleanLoadedAsset) {
-        ResourceManager* rm = Instance() ? Instance() : this;
-        rm->UnLoadAllAssetExcPreLoad();
-        rm->UnLoadAllBundleExcPreLoad();
+        UnLoadAllAssetExcPreLoad();
+        UnLoadAllBundleExcPreLoad();
     }
     RuntimeCollect();
 }

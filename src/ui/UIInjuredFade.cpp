@@ -54,9 +54,8 @@ void UIInjuredFade::Step() {
     _nowTime += Engine::Time::deltaTime();
     image->set_color(Engine::Color::Lerp(fromColor, toColor, GetSpeed()));
     if (_nowTime > duation) {
-        _isPlay = false;
         _nowTime = 0;
-        if (auto f = finished) f();
+        End();
     }
 }
 

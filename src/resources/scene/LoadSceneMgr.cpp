@@ -27,8 +27,7 @@ LoadSceneMgr* g_instance = nullptr;
 
 bool UseAssetBundle() {
     auto& f = LoadSceneMgr::settings().useAssetBundle;
-    if (f) return f();
-    return Util::host().useAssetBundle ? Util::host().useAssetBundle() : true;
+    return f ? f() : Util::useAssetBundle();
 }
 
 bool LoadAssetsAsync() {

@@ -1,6 +1,9 @@
 // The engine's video player and full-screen movie, advanced frame by frame.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/video/FullScreenMovie.h"
 #include "engine/video/VideoPlayer.h"
@@ -77,6 +80,32 @@ TEST_F(VideoEngineTest, ALoopingClipReportsEveryPass) {
     q->Play();
     Step(3);
     EXPECT_LT(loops, 100);
+}
+
+TEST_F(VideoEngineTest, AHandlerRemovedOrThrowingDuringAReportStopsNoOther) {
+    Engine::Debug::SetConsoleEcho(false);
+    auto p = Player(0.2, false);  // its first handler counts loops
+    p->prepareDelay = 0;
+    int removed = 0, after = 0, prepared = 0;
+    int victim = 0;
+    p->AddLoopPointReached([&](Engine::VideoPlayer& v) {
+        v.RemoveLoopPointReached(victim);
+        throw std::runtime_error("handler failed");
+    });
+    victim = p->AddLoopPointReached([&](Engine::VideoPlayer&) { ++removed; });
+    p->AddLoopPointReached([&](Engine::VideoPlayer&) { ++after; });
+    p->AddPrepareCompleted(
+        [](Engine::VideoPlayer&) { throw std::logic_error("prepare handler failed"); });
+    p->AddPrepareCompleted([&](Engine::VideoPlayer&) { ++prepared; });
+    EXPECT_NO_THROW(p->Play());
+    EXPECT_EQ(prepared, 1);
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_NO_THROW(Step(3));
+    Engine::Debug::SetConsoleEcho(true);
+    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(p->isPlaying());
 }
 
 TEST_F(VideoEngineTest, WithoutAClipNothingPrepares) {

@@ -165,6 +165,9 @@ TEST_F(VideoTest, OpeningVideoPlaysShowsSkipAndEnds) {
     auto player = cg->player;
     Engine::DestroyImmediate(panel);
     EXPECT_TRUE(CamerasOn());
+    // Stopped, not just at its end: back to the start, preparation dropped.
+    EXPECT_FALSE(player->isPlaying() || player->isPrepared());
+    EXPECT_EQ(player->time(), 0);
 }
 
 TEST_F(VideoTest, SkippingStopsAndMarksDone) {

@@ -82,29 +82,31 @@ void VideoPlayer::set_time(double seconds) {
     _time = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, std::max(length(), 0.0));
 }
 
-int VideoPlayer::AddLoopPointReached(Handler handler) {
-    _loopPointReached.push_back({_nextId, std::move(handler)});
-    return _nextId++;
-}
-void VideoPlayer::RemoveLoopPointReached(int id) {
-    std::erase_if(_loopPointReached, [id](const Slot& s) { return s.id == id; });
-}
-int VideoPlayer::AddPrepareCompleted(Handler handler) {
-    _prepareCompleted.push_back({_nextId, std::move(handler)});
-    return _nextId++;
-}
-void VideoPlayer::RemovePrepareCompleted(int id) {
-    std::erase_if(_prepareCompleted, [id](const Slot& s) { return s.id == id; });
+// A player destroyed by one handler reports nothing more, even one never awoken (whose lists
+// OnDestroy does not clear).
+VideoPlayer::Handlers::Handler VideoPlayer::SkipOnceDestroyed(Handler handler) {
+    return [handler = std::move(handler)](VideoPlayer& v) {
+        if (handler && !v.IsDestroyed()) handler(v);
+    };
 }
 
-void VideoPlayer::Fire(std::vector<Slot>& slots) {
-    // A handler may add, remove or destroy; walk a copy and keep this alive.
+int VideoPlayer::AddLoopPointReached(Handler handler) {
+    return _loopPointReached.Add(SkipOnceDestroyed(std::move(handler)));
+}
+void VideoPlayer::RemoveLoopPointReached(int id) {
+    _loopPointReached.Remove(id);
+}
+int VideoPlayer::AddPrepareCompleted(Handler handler) {
+    return _prepareCompleted.Add(SkipOnceDestroyed(std::move(handler)));
+}
+void VideoPlayer::RemovePrepareCompleted(int id) {
+    _prepareCompleted.Remove(id);
+}
+
+void VideoPlayer::Fire(Handlers& handlers) {
+    // A handler may destroy the player; keep it alive until the report is done.
     auto self = shared_from_this();
-    auto copy = slots;
-    for (auto& s : copy) {
-        if (IsDestroyed()) return;
-        if (s.handler) s.handler(*this);
-    }
+    handlers.Raise(*this);
 }
 
 void VideoPlayer::OnEnable() {
@@ -117,8 +119,8 @@ void VideoPlayer::OnDisable() {
 
 void VideoPlayer::OnDestroy() {
     Stop();
-    _loopPointReached.clear();
-    _prepareCompleted.clear();
+    _loopPointReached.Clear();
+    _prepareCompleted.Clear();
 }
 
 void VideoPlayer::Update() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/EventList.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/assets/VideoClip.h"
 #include "engine/core/Behaviour.h"
@@ -51,7 +52,8 @@ public:
     void set_time(double seconds);
     double length() const { return clip ? clip->length : 0.0; }
 
-    // Handlers by id, called in the order added.
+    // Handlers by id, called in the order added; one removed during a report is not called, one
+    // that throws is logged and the rest still run.
     int AddLoopPointReached(Handler handler);
     void RemoveLoopPointReached(int id);
     int AddPrepareCompleted(Handler handler);
@@ -69,16 +71,13 @@ protected:
     void Update() override;
 
 private:
-    struct Slot {
-        int id;
-        Handler handler;
-    };
-    void Fire(std::vector<Slot>& slots);
+    using Handlers = EventList<VideoPlayer&>;
+    static Handlers::Handler SkipOnceDestroyed(Handler handler);
+    void Fire(Handlers& handlers);
     void FinishPrepare();
 
-    std::vector<Slot> _loopPointReached;
-    std::vector<Slot> _prepareCompleted;
-    int _nextId = 1;
+    Handlers _loopPointReached;
+    Handlers _prepareCompleted;
     bool _preparing = false;
     bool _prepared = false;
     bool _playWhenPrepared = false;

@@ -110,7 +110,10 @@ struct LoginViewTest : ::testing::Test {
 
 TEST_F(LoginViewTest, ProgressCodesAndVersionReachTheViewThroughTheStartup) {
     // The machine keeps the view on its blackboard; steps show their codes through it.
+    // The start-up links the updater's version tip each time it starts, also after a reset.
+    Kiv::AssetUpdater::ResetServices();
     auto machine = std::make_shared<Kiv::MachineGame>();
+    machine->Enter(nullptr);
     Kiv::ioo::set_gameControler(machine);
     machine->blackboard().AddData("LoginView", std::static_pointer_cast<Engine::Component>(view));
     machine->SetProcess("005");

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "frame/fsm/Machine.h"
 #include "frame/ioo.h"
+#include "frame/login/LoginLinks.h"
 #include "frame/login/LoginView.h"
 #include "frame/startup/I18nTool.h"
 #include "update/RepairFunction.h"
@@ -62,6 +63,7 @@ struct RepairFunctionTest : ::testing::Test {
         Kiv::I18nTool::SetLang("English");
         events = Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
         canvas = Kiv::LoginView::CreateDefault();
+        Kiv::LoginLinks::Link();  // as the start-up does; the loop machine stands in for it
         button = canvas->transform()->Find("PnlLogin/BtnRepair")->gameObject();
         auto* rt = Engine::RectTransform::Of(button);
         rt->set_anchorMin({0, 0});

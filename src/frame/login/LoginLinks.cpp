@@ -11,22 +11,25 @@
 namespace Kiv {
 
 void LoginLinks::Link() {
-    RepairFunction::raiseTrigger() = [](const std::string& trigger) {
-        if (auto machine = ioo::gameControler())
-            machine->SetTrigger(trigger);
-        else
-            Debugger::LogWarning("{0}: no start-up machine", trigger);
-    };
-    AssetUpdater::services().setVersionTip = [](const std::string& version) {
-        auto machine = ioo::gameControler();
-        if (!machine || !machine->blackboard().HasData("LoginView")) {
-            Debugger::LogWarning("SetVersionTip {0}: no LoginView on the blackboard", version);
-            return;
-        }
-        auto view = machine->blackboard().GetData<std::shared_ptr<Engine::Component>>("LoginView");
-        if (auto* login = dynamic_cast<LoginView*>(view.get()); login && login->gameObject())
-            login->SetVersionTip(version);
-    };
+    if (!RepairFunction::raiseTrigger())
+        RepairFunction::raiseTrigger() = [](const std::string& trigger) {
+            if (auto machine = ioo::gameControler())
+                machine->SetTrigger(trigger);
+            else
+                Debugger::LogWarning("{0}: no start-up machine", trigger);
+        };
+    if (!AssetUpdater::services().setVersionTip)
+        AssetUpdater::services().setVersionTip = [](const std::string& version) {
+            auto machine = ioo::gameControler();
+            if (!machine || !machine->blackboard().HasData("LoginView")) {
+                Debugger::LogWarning("SetVersionTip {0}: no LoginView on the blackboard", version);
+                return;
+            }
+            auto view =
+                machine->blackboard().GetData<std::shared_ptr<Engine::Component>>("LoginView");
+            if (auto* login = dynamic_cast<LoginView*>(view.get()); login && login->gameObject())
+                login->SetVersionTip(version);
+        };
 }
 
 AssetRepairMessage::View LoginLinks::RepairView() {

@@ -7,8 +7,8 @@ namespace Kiv {
 
 class LoginLinks {
 public:
-    // Fills RepairFunction's trigger and the updater's version tip (done when the login view's
-    // type is registered; calling it again does the same).
+    // Fills RepairFunction's trigger and the updater's version tip where they are unset; the
+    // start-up calls it each time it starts, as tests reset the updater's services.
     static void Link();
     // The repair screen's view: its bar on ProcessBarView.Instance, its tips through
     // GameManager's delay tip.

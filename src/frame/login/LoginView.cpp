@@ -20,7 +20,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebRequest.h"
-#include "frame/login/LoginLinks.h"
 #include "frame/platform/KSDKManager.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/RemoteConfig.h"
@@ -83,7 +82,6 @@ void LoginView::RegisterType() {
             .Message("SetWarningTip", &LoginView::SetWarningTip)
             .Message("IsBtnRepairShow", &LoginView::IsBtnRepairShow)
             .Message("AddBtnElectonicTagAction", &LoginView::AddBtnElectonicTagAction);
-        LoginLinks::Link();
     });
 }
 

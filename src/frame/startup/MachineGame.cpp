@@ -4,6 +4,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Component.h"
 #include "frame/Const.h"
+#include "frame/login/LoginLinks.h"
 #include "frame/platform/KSDKManager.h"
 #include "frame/startup/NetworkIPGet.h"
 #include "frame/startup/StateAddEscapeClickListener.h"
@@ -290,6 +291,7 @@ void LinkServices() {
                 tr("提示"), Format(tr("获取文件失败，请检查您的网络后再次尝试。（{0}）"), name),
                 PlatformDialog::Type::SubmitOnly, std::move(retry));
         };
+    LoginLinks::Link();  // the repair button's trigger and the updater's version tip
     // Types the start-up's templates and messages name.
     KSDKManager::RegisterType();
     NetWorkDelay::RegisterType();

@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebRequest.h"
+#include "frame/login/TemplateField.h"
 #include "frame/platform/KSDKManager.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/RemoteConfig.h"
@@ -36,14 +37,6 @@ namespace Kiv {
 namespace {
 
 const bool g_registered = (LoginView::RegisterType(), true);
-
-template <class T>
-std::shared_ptr<T> Need(const Engine::WeakRef<T>& field, const char* name) {
-    auto p = field.lock();
-    if (!p)
-        throw std::runtime_error(std::string("LoginView: template field ") + name + " is not set");
-    return p;
-}
 
 void Show(Engine::Component* c, bool on) {
     if (c && c->gameObject()) c->gameObject()->SetActive(on);
@@ -98,7 +91,7 @@ void LoginView::SetVersionTip(const std::string& version) {
 void LoginView::SetWarningTip() {
     auto warning = Warning.lock();
     if (!warning) return;
-    auto editions = Need(Editions, "Editions");
+    auto editions = NeedField(Editions, "LoginView", "Editions");
     if (RemoteConfig::IsCn()) {
         warning->set_text(I18nTool::TEXTWithoutLua(kHealthNotice));
         Show(warning.get(), true);
@@ -111,7 +104,7 @@ void LoginView::SetWarningTip() {
 }
 
 void LoginView::IsBtnRepairShow(bool show) {
-    Need(BtnRepair, "BtnRepair")->SetActive(show);
+    NeedField(BtnRepair, "LoginView", "BtnRepair")->SetActive(show);
 }
 
 void LoginView::AddBtnElectonicTagAction() {

@@ -8,6 +8,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebRequest.h"
+#include "frame/login/TemplateField.h"
 #include "frame/startup/HttpExtensions.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/RemoteConfig.h"
@@ -20,14 +21,6 @@ namespace Kiv {
 namespace {
 const bool g_registered = (PnlAnnouncementCs::RegisterType(), true);
 
-template <class T>
-std::shared_ptr<T> Need(const Engine::WeakRef<T>& field, const char* name) {
-    auto p = field.lock();
-    if (!p)
-        throw std::runtime_error(std::string("PnlAnnouncementCs: template field ") + name +
-                                 " is not set");
-    return p;
-}
 }  // namespace
 
 void PnlAnnouncementCs::RegisterType() {
@@ -44,10 +37,10 @@ void PnlAnnouncementCs::RegisterType() {
 
 void PnlAnnouncementCs::Start() {
     (void)g_registered;
-    auto close = Need(btnClose, "btnClose");
+    auto close = NeedField(btnClose, "PnlAnnouncementCs", "btnClose");
     close->onClick.RemoveAllListeners();
     close->onClick.AddListener([] { Util::ApplicationQuit(); });
-    Need(title, "title")->set_text(I18nTool::TEXTWithoutLua("公告"));
+    NeedField(title, "PnlAnnouncementCs", "title")->set_text(I18nTool::TEXTWithoutLua("公告"));
     StartCoroutine(GetAnnouncement());
 }
 
@@ -66,8 +59,8 @@ Engine::Routine PnlAnnouncementCs::GetAnnouncement() {
     const auto& info = doc.at("announceInfo");
     const std::string body = info.at("content").get<std::string>();
     const std::string heading = info.value("title", std::string());
-    Need(content, "content")->set_text(body);
-    if (!heading.empty()) Need(title, "title")->set_text(heading);
+    NeedField(content, "PnlAnnouncementCs", "content")->set_text(body);
+    if (!heading.empty()) NeedField(title, "PnlAnnouncementCs", "title")->set_text(heading);
     isSetContent = true;
 }
 

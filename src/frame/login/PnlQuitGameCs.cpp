@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "frame/GameManager.h"
 #include "frame/ioo.h"
+#include "frame/login/TemplateField.h"
 #include "frame/startup/I18nTool.h"
 #include "ui/UIButton.h"
 #include "util/Util.h"
@@ -22,14 +23,6 @@ namespace Kiv {
 namespace {
 
 const bool g_registered = (PnlQuitGameCs::RegisterType(), true);
-
-std::shared_ptr<UIButton> Need(const Engine::WeakRef<UIButton>& field, const char* name) {
-    auto p = field.lock();
-    if (!p)
-        throw std::runtime_error(std::string("PnlQuitGameCs: template field ") + name +
-                                 " is not set");
-    return p;
-}
 
 void HidePanel() {
     if (auto gm = ioo::gameManager()) gm->ShowEscapePannel(false);
@@ -56,11 +49,12 @@ void PnlQuitGameCs::RegisterType() {
 void PnlQuitGameCs::Start() {
     (void)g_registered;
     for (auto* field : {&btnCancel, &btnClose}) {
-        auto button = Need(*field, field == &btnCancel ? "btnCancel" : "btnClose");
+        auto button =
+            NeedField(*field, "PnlQuitGameCs", field == &btnCancel ? "btnCancel" : "btnClose");
         button->onClick.RemoveAllListeners();
         button->onClick.AddListener(HidePanel);
     }
-    auto confirm = Need(btnSure, "btnSure");
+    auto confirm = NeedField(btnSure, "PnlQuitGameCs", "btnSure");
     confirm->onClick.RemoveAllListeners();
     confirm->onClick.AddListener([] { Util::ApplicationQuit(); });
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frame/login/TemplateField.h"
 
 namespace Kiv {
 
@@ -16,15 +17,6 @@ namespace {
 
 Engine::WeakRef<ProcessBarView> g_instance;
 const bool g_registered = (ProcessBarView::RegisterType(), true);
-
-template <class T>
-std::shared_ptr<T> Need(const Engine::WeakRef<T>& field, const char* name) {
-    auto p = field.lock();
-    if (!p)
-        throw std::runtime_error(std::string("ProcessBarView: template field ") + name +
-                                 " is not set");
-    return p;
-}
 
 }  // namespace
 
@@ -61,35 +53,35 @@ void ProcessBarView::IsShow(bool show) {
 }
 
 void ProcessBarView::SetProcess(float value) {
-    Need(Bar, "Bar")->set_fillAmount(value);
+    NeedField(Bar, "ProcessBarView", "Bar")->set_fillAmount(value);
 }
 
 void ProcessBarView::IsShowTipsValue(bool show) {
-    Need(Nego_TipsValue, "Nego_TipsValue")->SetActive(show);
+    NeedField(Nego_TipsValue, "ProcessBarView", "Nego_TipsValue")->SetActive(show);
 }
 
 void ProcessBarView::IsShowTipsRatio(bool show) {
-    Need(Nego_TipsRatio, "Nego_TipsRatio")->SetActive(show);
+    NeedField(Nego_TipsRatio, "ProcessBarView", "Nego_TipsRatio")->SetActive(show);
 }
 
 void ProcessBarView::SetNeetTo(const std::string& text) {
-    Need(NeedTo, "NeedTo")->set_text(text);
+    NeedField(NeedTo, "ProcessBarView", "NeedTo")->set_text(text);
 }
 
 void ProcessBarView::SetTotal(const std::string& text) {
-    Need(Total, "Total")->set_text(text);
+    NeedField(Total, "ProcessBarView", "Total")->set_text(text);
 }
 
 void ProcessBarView::SetRatio(const std::string& text) {
-    Need(Ratio, "Ratio")->set_text(text);
+    NeedField(Ratio, "ProcessBarView", "Ratio")->set_text(text);
 }
 
 void ProcessBarView::SetTips(const std::string& text) {
-    Need(Tips, "Tips")->set_text(text);
+    NeedField(Tips, "ProcessBarView", "Tips")->set_text(text);
 }
 
 void ProcessBarView::SetWin64Tips(const std::string& text) {
-    auto t = Need(Win64Tips, "Win64Tips");
+    auto t = NeedField(Win64Tips, "ProcessBarView", "Win64Tips");
     t->set_text(text);
     t->gameObject()->SetActive(!text.empty());
 }

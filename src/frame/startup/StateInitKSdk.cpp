@@ -9,8 +9,7 @@ namespace Kiv {
 void StateInitKSdk::OnEnter(Creator::FSM::Machine& m) {
     m.SetProcess("006");
     auto go = NewKeptObject("KSDKManager");
-    go->AddComponent<KSDKManager>();
-    KSDKManager::Instance()->SetObjectName(go->name());
+    go->AddComponent<KSDKManager>()->SetObjectName(go->name());
     m.SetTrigger(kNextState);
 }
 

@@ -21,7 +21,7 @@ void StateInitLoginScene::OnEnter(Creator::FSM::Machine& m) {
     bar->transform()->SetParent(holder, false);
     bar->transform()->set_localPosition({0, 0, 0});
     bar->transform()->set_localScale({1, 1, 1});
-    ProcessBarView* barView = ProcessBarView::Instance();
+    auto barView = bar->GetComponent<ProcessBarView>();
     if (!barView) throw std::runtime_error("CelProcessBar has no ProcessBarView");
     barView->IsShow(false);
 

@@ -9,8 +9,7 @@ namespace Kiv {
 void StateInitPaySdk::OnEnter(Creator::FSM::Machine& m) {
     m.SetProcess("017");
     auto go = NewKeptObject("PaySDKManager");
-    go->AddComponent<PaySDKManager>();
-    PaySDKManager::Instance()->SetObjectName(go->name());
+    go->AddComponent<PaySDKManager>()->SetObjectName(go->name());
     m.SetTrigger(kNextState);
 }
 

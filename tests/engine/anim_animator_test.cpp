@@ -53,7 +53,7 @@ std::shared_ptr<AnimationClip> Clip(const std::string& name, float length, bool 
     c->set_name(name);
     c->length = length;
     c->loop = loop;
-    c->events = std::move(events);
+    c->SetEvents(std::move(events));
     return c;
 }
 

@@ -132,7 +132,7 @@ TEST_F(LogoSceneTest, LogoAnimationEndLeadsToLoginAndEntersTheGameOnce) {
     Engine::AnimationEvent end;
     end.time = 0.5f;
     end.functionName = "OnLogoAnimationFinish";
-    clip->events.push_back(end);
+    clip->SetEvents({end});
     controller->animationClips.push_back(clip);
     controller->states.push_back({"logo", "logo", 1});
     auto animator = logo->gameObject()->AddComponent<Engine::Animator>();

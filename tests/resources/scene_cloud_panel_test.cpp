@@ -37,12 +37,12 @@ TEST_F(CloudPanelTest, SwitchWaitsForTheEnterAnimationAndThePanelForTheQuit) {
     const auto& controller = animator->runtimeAnimatorController();
     for (const auto& clip : controller->animationClips) {
         if (clip->name() == "Nego_Cloud_idle") {
-            EXPECT_TRUE(clip->events.empty());
+            EXPECT_TRUE(clip->events().empty());
             continue;
         }
-        ASSERT_EQ(clip->events.size(), 1u) << clip->name();
-        EXPECT_FLOAT_EQ(clip->events[0].time, clip->length);
-        EXPECT_EQ(clip->events[0].functionName,
+        ASSERT_EQ(clip->events().size(), 1u) << clip->name();
+        EXPECT_FLOAT_EQ(clip->events()[0].time, clip->length);
+        EXPECT_EQ(clip->events()[0].functionName,
                   clip->name() == "Nego_Cloud_enter" ? "OnEnterFinish" : "OnQuitFinish");
     }
     EXPECT_EQ(sounds,

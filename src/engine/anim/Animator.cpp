@@ -293,30 +293,19 @@ bool Animator::AdvanceState(Playing& p, float step) {
     const bool inclusive = p.fresh;
     p.fresh = false;
     p.time += step;
-    if (!clip || clip->events.empty()) return true;
+    if (!clip || clip->events().empty()) return true;
 
     // Collected first: handlers may change the state, or the clip with it.
     std::vector<std::pair<std::string, Value>> due;
     const float length = clip->length;
     const float to = p.time;
+    // The clip keeps its events in time order, so they come due in that order.
     auto collect = [&](float lo, bool loInclusive, float hi, float offset) {
-        const size_t first = due.size();
-        std::vector<float> times;
-        for (const auto& e : clip->events) {
+        for (const auto& e : clip->events()) {
             const float t = e.time + offset;
-            if ((loInclusive ? t >= lo : t > lo) && t <= hi) {
+            if ((loInclusive ? t >= lo : t > lo) && t <= hi)
                 due.emplace_back(e.functionName, EventArgument(e));
-                times.push_back(e.time);
-            }
         }
-        // In time order, events of one time in the clip's order.
-        std::vector<size_t> order(times.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return times[a] < times[b]; });
-        std::vector<std::pair<std::string, Value>> sorted;
-        for (size_t i : order) sorted.push_back(std::move(due[first + i]));
-        std::move(sorted.begin(), sorted.end(), due.begin() + first);
     };
     if (!clip->loop || !(length > 0)) {
         // Events past the end of a clip that does not loop fire once, when it first gets there.
@@ -333,7 +322,7 @@ bool Animator::AdvanceState(Playing& p, float step) {
             lo = static_cast<float>(cycle * length);
             loInclusive = false;
             // An event at time 0 of the next cycle is past the end of this one.
-            for (const auto& e : clip->events) {
+            for (const auto& e : clip->events()) {
                 if (e.time <= 0 && lo <= to) due.emplace_back(e.functionName, EventArgument(e));
             }
         }

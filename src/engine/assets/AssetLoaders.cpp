@@ -56,6 +56,7 @@ std::shared_ptr<AnimationClip> ClipFrom(const json& j, const std::string& fallba
     clip->loop = Get<bool>(j, "loop", false);
     auto events = j.find("events");
     if (events != j.end() && events->is_array()) {
+        std::vector<AnimationEvent> list;
         for (const auto& e : *events) {
             if (!e.is_object()) continue;
             AnimationEvent ev;
@@ -64,8 +65,9 @@ std::shared_ptr<AnimationClip> ClipFrom(const json& j, const std::string& fallba
             ev.stringParameter = Get<std::string>(e, "stringParameter", "");
             ev.floatParameter = Get<float>(e, "floatParameter", 0.f);
             ev.intParameter = Get<int>(e, "intParameter", 0);
-            clip->events.push_back(std::move(ev));
+            list.push_back(std::move(ev));
         }
+        clip->SetEvents(std::move(list));
     }
     return clip;
 }

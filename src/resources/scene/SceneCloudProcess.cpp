@@ -33,7 +33,7 @@ void SceneCloudProcess::Awake() {
         Engine::AnimationEvent end;
         end.time = clip->length;
         end.functionName = event;
-        clip->events = {end};
+        clip->SetEvents({end});
     }
 }
 

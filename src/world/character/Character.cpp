@@ -139,11 +139,12 @@ void Character::CheckRefindPath(Engine::NavMeshAgent* agent) {
 Engine::Transform* Character::FindRecursivity(Engine::Transform* root, const std::string& name,
                                               bool isOnlyActive) {
     if (!root) return nullptr;
+    if (!isOnlyActive) return Util::FindRecursivity(root, name);
     if (root->gameObject() && root->gameObject()->name() == name &&
-        (!isOnlyActive || root->gameObject()->activeInHierarchy()))
+        root->gameObject()->activeInHierarchy())
         return root;
     for (Engine::Transform* child : root->children()) {
-        if (Engine::Transform* found = FindRecursivity(child, name, isOnlyActive)) return found;
+        if (Engine::Transform* found = FindRecursivity(child, name, true)) return found;
     }
     return nullptr;
 }
@@ -165,15 +166,13 @@ void Character::InitGua(Engine::Transform* trans) {
 }
 
 Engine::Transform* Character::JointTransform(Joint joint) {
-    if (joint == Joint::Fire) return FireTransform();
     const auto i = static_cast<size_t>(joint);
     if (i >= _joints.size()) return nullptr;
     return InitGua(_joints[i], kJointNames[i], _jointDone[i]);
 }
 
 Engine::Transform* Character::FireTransform() {
-    const auto i = static_cast<size_t>(Joint::Fire);
-    return InitGua(_joints[i], kJointNames[i], _jointDone[i]);
+    return JointTransform(Joint::Fire);
 }
 
 void Character::SetupActionPart(Engine::GameObject* model) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include <png.h>
 
@@ -283,6 +285,72 @@ TEST_F(AssetBundleTest, ReferencesResolveAgainstOpenBundles) {
     EXPECT_EQ(material->textures.at("_MainTex"), tex->LoadAsset<Texture2D>("wall.png"));
     mat->Unload(true);
     tex->Unload(true);
+}
+
+// A loader for a test type: "boom" throws while `flakyThrows` lasts, "ref:X" decodes to
+// "ref:" and the text X resolved to ("null" when it resolved to nothing).
+int flakyThrows = 0;
+const AssetType& FlakyType() {
+    static const AssetType& type = []() -> const AssetType& {
+        const AssetType& t = AssetType::Register("KivTest.Flaky", &AssetType::ObjectType());
+        AssetBundle::RegisterLoader(t, [](const AssetLoadContext& ctx, std::string payload,
+                                          std::string*) -> std::shared_ptr<Object> {
+            if (payload == "boom") {
+                if (flakyThrows > 0) {
+                    --flakyThrows;
+                    throw std::runtime_error("flaky decode");
+                }
+                return std::make_shared<TextAsset>("recovered");
+            }
+            if (payload.rfind("ref:", 0) == 0) {
+                auto ref = std::static_pointer_cast<TextAsset>(
+                    ctx.Resolve(payload.substr(4), AssetType::ObjectType()));
+                return std::make_shared<TextAsset>("ref:" + (ref ? ref->text() : "null"));
+            }
+            return std::make_shared<TextAsset>(payload);
+        });
+        return t;
+    }();
+    return type;
+}
+
+TEST_F(AssetBundleTest, ADecodeThatThrowsLeavesTheEntryLoadableAndCyclesNull) {
+    BundleWriter w;
+    w.Add("inner.f", FlakyType().FullName(), "boom");
+    w.Add("outer.f", FlakyType().FullName(), "ref:inner");
+    w.Add("self.f", FlakyType().FullName(), "ref:self");
+    auto path = WriteBundle("flaky", w);
+    std::shared_ptr<AssetBundle> bundle;
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Object>(const char*)> load;
+    } cases[] = {
+        {"bundle", [&](const char* n) { return bundle->LoadAsset(n, AssetType::ObjectType()); }},
+        {"resources", [](const char* n) { return Resources::Load(n, AssetType::ObjectType()); }},
+    };
+    for (const auto& c : cases) {
+        // One of the two at a time: references fall back to open bundles.
+        if (c.what == std::string("bundle"))
+            ASSERT_TRUE(bundle = AssetBundle::LoadFromFile(path));
+        else
+            ASSERT_TRUE(Resources::Mount(path));
+        auto text = [&](const char* name) {
+            auto asset = std::static_pointer_cast<TextAsset>(c.load(name));
+            return asset ? asset->text() : "<null>";
+        };
+        // The referenced asset throws on the first try, through the one referring to it.
+        flakyThrows = 1;
+        EXPECT_THROW(c.load("outer"), std::runtime_error) << c.what;
+        EXPECT_EQ(text("outer"), "ref:recovered") << c.what;
+        EXPECT_EQ(text("inner"), "recovered") << c.what;
+        // A reference to itself still resolves to null, and the asset then stays cached.
+        auto self = c.load("self");
+        EXPECT_EQ(text("self"), "ref:null") << c.what;
+        EXPECT_EQ(c.load("self"), self) << c.what;
+        Resources::Unmount();
+        if (bundle) bundle->Unload(true);
+        bundle.reset();
+    }
 }
 
 TEST(AssetBundleManifestTest, AnswersAllAndDirectDependencies) {

@@ -124,27 +124,34 @@ std::shared_ptr<Object> AssetBundle::Decode(const BundleReader& reader, size_t i
     return object;
 }
 
-std::shared_ptr<Object> AssetBundle::LoadEntry(size_t index) {
-    auto it = _loaded.find(index);
-    if (it != _loaded.end())
+std::shared_ptr<Object> AssetBundle::DecodeCache::Load(const std::unique_ptr<BundleReader>& reader,
+                                                       size_t index, AssetBundle* bundle) {
+    if (!reader) return nullptr;
+    if (auto it = loaded.find(index); it != loaded.end())
         if (auto existing = it->second.lock(); existing && !existing->IsDestroyed())
             return existing;
-    // An asset that refers to itself, directly or through others, resolves that reference to null
-    // instead of recursing for ever.
-    if (!_decoding.insert(index).second) return nullptr;
-    auto object = Decode(*_reader, index, this);
-    _decoding.erase(index);
-    if (_reader) _loaded[index] = object;
+    // The mark stops a cycle from recursing for ever; it goes with the decode, also when that
+    // throws, or the entry would read as a cycle (null) from then on.
+    if (!decoding.insert(index).second) return nullptr;
+    struct Unmark {
+        std::unordered_set<size_t>& set;
+        size_t index;
+        ~Unmark() { set.erase(index); }
+    } unmark{decoding, index};
+    auto object = Decode(*reader, index, bundle);
+    if (reader) loaded[index] = object;
     return object;
 }
 
-namespace {
-bool Matches(const BundleFormat::Entry& entry, const AssetType& type) {
+std::shared_ptr<Object> AssetBundle::LoadEntry(size_t index) {
+    return _cache.Load(_reader, index, this);
+}
+
+bool AssetBundle::Matches(const BundleFormat::Entry& entry, const AssetType& type) {
     if (&type == &AssetType::ObjectType()) return true;
     const AssetType* stored = AssetType::Find(entry.type);
     return stored ? stored->IsA(type) : entry.type == type.FullName();
 }
-}  // namespace
 
 std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view name, const AssetType& type) {
     if (!_reader) return nullptr;
@@ -198,7 +205,7 @@ std::shared_ptr<Object> AssetBundle::LoadScene(std::string_view nameOrPath) {
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     if (unloadAllLoadedObjects) {
         auto& destroyer = globals().destroyer;
-        for (auto& [index, weak] : _loaded) {
+        for (auto& [index, weak] : _cache.loaded) {
             auto object = weak.lock();
             if (!object || object->IsDestroyed()) continue;
             if (destroyer)
@@ -207,7 +214,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
                 object->MarkDestroyed();
         }
     }
-    _loaded.clear();
+    _cache.loaded.clear();
     _reader.reset();
     Untrack(this);
 }

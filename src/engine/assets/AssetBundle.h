@@ -79,6 +79,19 @@ public:
     // Decodes an entry of any reader (bundles and built-in resources share this).
     static std::shared_ptr<Object> Decode(const BundleReader& reader, size_t index,
                                           AssetBundle* bundle);
+    // True when a request for `type` finds that entry (its type or a base of it).
+    static bool Matches(const BundleFormat::Entry& entry, const AssetType& type);
+
+    // The decoded entries of one reader: each stays the same object while someone holds it.
+    struct DecodeCache {
+        std::unordered_map<size_t, std::weak_ptr<Object>> loaded;
+        std::unordered_set<size_t> decoding;
+        // The cached object, or the entry decoded now. An entry that refers to itself, directly
+        // or through others, gets null for that reference. Nothing is kept when `reader` is
+        // closed while the entry decodes.
+        std::shared_ptr<Object> Load(const std::unique_ptr<BundleReader>& reader, size_t index,
+                                     AssetBundle* bundle);
+    };
 
     explicit AssetBundle(std::unique_ptr<BundleReader> reader, std::filesystem::path path);
 
@@ -88,8 +101,7 @@ private:
 
     std::unique_ptr<BundleReader> _reader;
     std::filesystem::path _path;
-    std::unordered_map<size_t, std::weak_ptr<Object>> _loaded;
-    std::unordered_set<size_t> _decoding;
+    DecodeCache _cache;
 };
 
 class AssetBundleCreateRequest : public AssetRequest {

@@ -18,6 +18,7 @@
 #include "resources/video/CgVideoManager.h"
 #include "util/CoroutineTask.h"
 #include "util/Debugger.h"
+#include "util/Util.h"
 
 // Nested routines are made into a named local before they are awaited (see ResourceManager.cpp).
 
@@ -111,7 +112,7 @@ void LogoScene::LoadPictures() {
 Engine::Routine LogoScene::LoadPicture(std::string file, Engine::WeakRef<Engine::Image> into,
                                        std::string errorText) {
     const std::string path = Engine::Application::streamingAssetsPath() + "/tesk_res/" + file;
-    auto request = Engine::WebRequest::Get("file://" + path);
+    auto request = Engine::WebRequest::Get(Util::GetStreamAssetWWWPath(path));
     request->Send();
     while (!request->isDone()) co_await Engine::NextFrame{};
     std::string error = request->error();

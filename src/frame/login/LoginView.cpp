@@ -8,8 +8,6 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/HostBridge.h"
-#include "engine/assets/Sprite.h"
-#include "engine/assets/Texture2D.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -19,7 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/web/WebRequest.h"
+#include "frame/StreamingPicture.h"
 #include "frame/login/TemplateField.h"
 #include "frame/platform/KSDKManager.h"
 #include "frame/startup/I18nTool.h"
@@ -30,7 +28,6 @@
 #include "util/Debugger.h"
 #include "util/Format.h"
 #include "util/Settings.h"
-#include "util/Util.h"
 
 namespace Kiv {
 
@@ -156,27 +153,11 @@ void LoginView::OpenTagUrl(const std::string& url) {
 }
 
 void LoginView::LoadPictures() {
-    StartCoroutine(LoadPicture("tesk_logo.png", Logo));
-    StartCoroutine(LoadPicture("tesk_login.png", Bg));
-}
-
-Engine::Routine LoginView::LoadPicture(std::string file, Engine::WeakRef<Engine::Image> target) {
-    auto req = Engine::WebRequest::Get(Util::GetStreamAssetWWWPath(
-        Engine::Application::streamingAssetsPath() + "/tesk_res/" + file));
-    req->Send();
-    co_await req;
-    std::string error = req->error();
-    std::shared_ptr<Engine::Texture2D> texture;
-    if (error.empty()) texture = Engine::Texture2D::FromPng(req->data(), &error);
-    if (!texture) {
+    auto fail = [](const std::string& error) {
         Engine::Debug::Log("LoadPictures error: " + error);
-        co_return;
-    }
-    auto sprite = std::make_shared<Engine::Sprite>();
-    sprite->texture = texture;
-    sprite->rect = {0, 0, float(texture->width()), float(texture->height())};
-    sprite->pivotX = sprite->pivotY = 0.5f;
-    if (auto image = target.lock()) image->sprite = std::move(sprite);
+    };
+    StartCoroutine(LoadStreamingPicture("tesk_logo.png", Logo, fail));
+    StartCoroutine(LoadStreamingPicture("tesk_login.png", Bg, fail));
 }
 
 std::shared_ptr<LoginView> LoginView::Find() {

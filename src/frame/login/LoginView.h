@@ -64,7 +64,6 @@ public:
 
 private:
     void OpenTagUrl(const std::string& url);
-    Engine::Routine LoadPicture(std::string file, Engine::WeakRef<Engine::Image> target);
 };
 
 }  // namespace Kiv

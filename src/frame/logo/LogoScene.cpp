@@ -1,10 +1,7 @@
 #include "frame/logo/LogoScene.h"
 
-#include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/assets/Resources.h"
-#include "engine/assets/Sprite.h"
-#include "engine/assets/Texture2D.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -12,13 +9,12 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Image.h"
-#include "engine/web/WebRequest.h"
 #include "frame/RuntimeInitialize.h"
+#include "frame/StreamingPicture.h"
 #include "frame/platform/KSDKManager.h"
 #include "resources/video/CgVideoManager.h"
 #include "util/CoroutineTask.h"
 #include "util/Debugger.h"
-#include "util/Util.h"
 
 // Nested routines are made into a named local before they are awaited (see ResourceManager.cpp).
 
@@ -105,29 +101,13 @@ Engine::Routine LogoScene::PlayCgVideo() {
 }
 
 void LogoScene::LoadPictures() {
-    StartCoroutine(LoadPicture("tesk_splash.png", logo, "LoadPictures error: "));
-    StartCoroutine(LoadPicture("tesk_login.png", bg, "LoadBgImages error: "));
-}
-
-Engine::Routine LogoScene::LoadPicture(std::string file, Engine::WeakRef<Engine::Image> into,
-                                       std::string errorText) {
-    const std::string path = Engine::Application::streamingAssetsPath() + "/tesk_res/" + file;
-    auto request = Engine::WebRequest::Get(Util::GetStreamAssetWWWPath(path));
-    request->Send();
-    while (!request->isDone()) co_await Engine::NextFrame{};
-    std::string error = request->error();
-    std::shared_ptr<Engine::Texture2D> texture;
-    if (error.empty()) texture = Engine::Texture2D::FromPng(request->data(), &error);
-    request->Dispose();
-    if (!texture) {
-        Debugger::LogError(errorText + (error.empty() ? "not a picture" : error));
-        co_return;
-    }
-    auto sprite = std::make_shared<Engine::Sprite>();
-    sprite->texture = texture;
-    sprite->rect = {0, 0, float(texture->width()), float(texture->height())};
-    sprite->pivotX = sprite->pivotY = 0.5f;
-    if (auto* image = into.get()) image->sprite = sprite;
+    auto fail = [](std::string prefix) {
+        return [prefix](const std::string& error) {
+            Debugger::LogError(prefix + (error.empty() ? "not a picture" : error));
+        };
+    };
+    StartCoroutine(LoadStreamingPicture("tesk_splash.png", logo, fail("LoadPictures error: ")));
+    StartCoroutine(LoadStreamingPicture("tesk_login.png", bg, fail("LoadBgImages error: ")));
 }
 
 }  // namespace Kiv

@@ -46,8 +46,6 @@ protected:
 private:
     void InvokeEvent();
     Engine::Routine PlayCgVideo();
-    Engine::Routine LoadPicture(std::string file, Engine::WeakRef<Engine::Image> into,
-                                std::string errorText);
 
     bool needPlayCg = false;
 };

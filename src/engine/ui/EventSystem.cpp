@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
 
 namespace Engine {
 
@@ -49,6 +50,7 @@ void EventSystem::RaycastAll(const Vector2& p, std::vector<RaycastResult>& resul
     for (Graphic* g : Graphic::activeGraphics()) {
         Canvas* c = g->canvas();
         if (!c || c->rootCanvas()->renderMode() == RenderMode::WorldSpace) continue;
+        if (!GraphicRaycaster::Accepts(*c)) continue;
         if (!g->Raycast(p)) continue;
         Canvas* root = c->rootCanvas();
         int index =

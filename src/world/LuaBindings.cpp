@@ -248,6 +248,7 @@ void BindWorldObjects(Engine::LuaState& lua) {
                 [](M&, const std::shared_ptr<ObjectBase>& obj) { OM().DestroyObject(obj); })
         .Method("GetObjectList", [](M&) { return OM().GetObjectList(); })
         .Method("Clear", [](M&) { OM().Clear(); })
+        .Method("ClearVideo", [](M&) { OM().ClearVideo(); })
         .Method("GetRuinGameObject", [](M&) { return OM().GetRuinGameObject(); })
         .Method("AddRuinObject",
                 [](M&, const std::shared_ptr<Engine::GameObject>& go) { OM().AddRuinObject(go); })

@@ -16,6 +16,7 @@
 #include "world/DynamicNavMeshTarget.h"
 #include "world/ExplodeEffectHolder.h"
 #include "world/HerdAnimationMgr.h"
+#include "world/building/Building.h"
 #include "world/character/Character.h"
 
 namespace Kiv::B3::Base {
@@ -43,6 +44,7 @@ void ObjectManager::RegisterTypes() {
         Engine::TypeRegistry::Get().Register<ObjectBase, Engine::Behaviour>(
             "Kiv.B3.Base.ObjectBase");
         Engine::TypeRegistry::Get().Register<Character, ObjectBase>("Kiv.B3.Base.Character");
+        Building::RegisterTypes();
         // The components world models carry, so that templates can name them.
         AnimationPlayer::RegisterTypes();
         AnimationSpeed::RegisterTypes();
@@ -162,6 +164,29 @@ void ObjectManager::Clear() {
         }
     }
     _objects.clear();
+    if (first) std::rethrow_exception(first);
+}
+
+void ObjectManager::ClearVideo() {
+    ClearEffectsAndRuins();
+    // Every object is visited even when one Destroy fails; the first error goes to the caller.
+    std::exception_ptr first;
+    auto snapshot = _objects;
+    for (const auto& [id, obj] : snapshot) {
+        auto it = _objects.find(id);
+        if (it == _objects.end()) continue;
+        const auto entry = it->second;
+        if (entry && !entry->IsDestroyed() && dynamic_cast<Building*>(entry.get())) {
+            entry->Hide(true);
+            continue;
+        }
+        try {
+            if (entry && !entry->IsDestroyed()) entry->Destroy();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+        _objects.erase(id);
+    }
     if (first) std::rethrow_exception(first);
 }
 

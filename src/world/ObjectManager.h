@@ -43,6 +43,9 @@ public:
 
     // Battle teardown: effect tables and ruins, prototypes, then every live object.
     void Clear();
+    // The same teardown for leaving a video scene, keeping the prototypes and the buildings:
+    // buildings are hidden and stay registered; every other entry goes.
+    void ClearVideo();
 
     std::shared_ptr<Engine::GameObject> GetRuinGameObject();
     void AddRuinObject(const std::shared_ptr<Engine::GameObject>& go);

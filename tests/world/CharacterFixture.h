@@ -104,7 +104,9 @@ protected:
         s.streamingAssetsPath = [this] { return (dir / "streaming").string(); };
         s.persistentDataPath = [this] { return (dir / "data").string(); };
         Kiv::AssetWrap::SetClock([this] { return now; });
-        WorldCatalogue::Assets().Write(dir / "streaming/asset_bundle");
+        auto assets = WorldCatalogue::Assets();
+        AddAssets(assets);
+        assets.Write(dir / "streaming/asset_bundle");
         poolObject = Engine::GameObject::Create("PrefabPoolManager");
         pool = poolObject->AddComponent<Kiv::PrefabPoolManager>();
         managerObject = Engine::GameObject::Create("ResourceManager");
@@ -138,6 +140,9 @@ protected:
         Kiv::Debugger::RemoveDebugger(log);
         Engine::Debug::SetConsoleEcho(true);
     }
+
+    // Fixtures of other world objects add their models to the same bundles.
+    virtual void AddAssets(KivPack::BuildSet& set) {}
 
     void Step(int frames = 1, double dt = kStep) {
         for (int i = 0; i < frames; ++i) {

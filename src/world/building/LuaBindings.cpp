@@ -1,0 +1,73 @@
+// The Lua face of buildings and their kinds (the character classes they derive from are bound
+// by the character folder; members are looked up through the bases when called).
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Transform.h"
+#include "engine/lua/LuaClass.h"
+#include "world/building/ArrowTower.h"
+#include "world/building/Building.h"
+#include "world/building/Bunker.h"
+#include "world/building/DisplayBuilding.h"
+
+namespace {
+
+using Kiv::B3::Base::ArrowTower;
+using Kiv::B3::Base::Building;
+using Kiv::B3::Base::Bunker;
+using Kiv::B3::Base::Character;
+using Kiv::B3::Base::DisplayBuilding;
+
+}  // namespace
+
+KIV_LUA_BINDINGS(world_building) {
+    using Engine::LuaClass;
+    Building::RegisterTypes();
+
+    LuaClass<Building>(lua, "Kiv.B3.Base.Building")
+        .Base<Character>()
+        .Constant("kBottomArrowY", static_cast<double>(Building::kBottomArrowY))
+        .Constant("kAtkRangeY", static_cast<double>(Building::kAtkRangeY))
+        .Constant("offset", static_cast<double>(Building::offset))
+        .Constant("kBottomQuadDirPrefabPath", std::string(Building::kBottomQuadDirPrefabPath))
+        .Constant("kUpgradeFlagPrefabPath", std::string(Building::kUpgradeFlagPrefabPath))
+        .Constant("kAtkRangeInsidePrefabPath", std::string(Building::kAtkRangeInsidePrefabPath))
+        .Constant("kAtkRangeOutsidePrefabPath", std::string(Building::kAtkRangeOutsidePrefabPath))
+        .Constant("helpUiPath", std::string(Building::helpUiPath))
+        .Constant("kSelectAnimatorControllerPath",
+                  std::string(Building::kSelectAnimatorControllerPath))
+        .Constant("kSelectAnimationName", std::string(Building::kSelectAnimationName))
+        .Method("InitAssetPath", &Building::InitAssetPath)
+        .Method("Metamorphose", &Building::Metamorphose)
+        .Method("UpdateBuilding", &Building::UpdateBuilding)
+        .Method("OnCreateBaseModel", &Building::OnCreateBaseModel)
+        .Method("GetModelTransform", &Building::GetModelTransform)
+        .Method("IsWallBuilding", &Building::IsWallBuilding)
+        .Method("SetLinkActive", &Building::SetLinkActive)
+        .Method("LeaveVideoScene", &Building::LeaveVideoScene)
+        .Method("ResetBatch", &Building::ResetBatch)
+        .Method("GetBottomIndex", &Building::GetBottomIndex)
+        .Method("GetBottomShadowIndex", &Building::GetBottomShadowIndex)
+        .Method("GetPaintShadowIndex", &Building::GetPaintShadowIndex)
+        .Method("SetModel", &Building::SetModel)
+        .Method("ShowModel", &Building::ShowModel)
+        .Method("HideBase", &Building::HideBase)
+        .Method("HideNodeByName", &Building::HideNodeByName)
+        .Method("InitBottoms", &Building::InitBottoms);
+
+    LuaClass<ArrowTower>(lua, "Kiv.B3.Base.ArrowTower")
+        .Base<Building>()
+        .Method("SetPartModelPath", &ArrowTower::SetPartModelPath);
+
+    LuaClass<Bunker>(lua, "Kiv.B3.Base.Bunker").Base<Building>();
+
+    // The display building builds from its own path; the four-value form keeps only the pages.
+    LuaClass<DisplayBuilding>(lua, "Kiv.B3.Base.DisplayBuilding")
+        .Base<Building>()
+        .Method("GetModelGo", &DisplayBuilding::GetModelGo)
+        .Method("InitAssetPath",
+                [](DisplayBuilding& b, const std::string& path) { b.InitAssetPath(path); })
+        .Method("InitAssetPath",
+                [](DisplayBuilding& b, const std::string&, int32_t bottom, int32_t shadow,
+                   int32_t paint) { b.InitPages(bottom, shadow, paint); });
+}

@@ -145,6 +145,19 @@ TEST_F(BuildingModelTest, VisibilityOperationsShowAndHideTheRightNodes) {
     EXPECT_TRUE(model->activeSelf());
     b->ShowModel(false);
     EXPECT_FALSE(model->activeSelf());
+
+    // The pooled model goes back as the template has it, and the next building gets it so.
+    b->HideBase(true);
+    b->HideNodeByName("flag", true);
+    b->HideNodeByName("lamp", false);
+    b->HideNodeByName("lamp", true);
+    b->Destroy();
+    auto next = MakeBuilding(17);
+    ASSERT_EQ(next->GetModel().get(), model);
+    EXPECT_TRUE(model->activeSelf());
+    EXPECT_TRUE(base->activeSelf());
+    EXPECT_TRUE(flag->activeSelf());
+    EXPECT_FALSE(lamp->activeSelf());
 }
 
 TEST_F(BuildingModelTest, WithoutAModelTheCheckedReadsFailAndTheRestDoNothing) {

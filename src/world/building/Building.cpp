@@ -149,11 +149,6 @@ Engine::Transform* Building::GetMeshTransform() {
     return FirstChangeable(model->transform(), &IsSkinnedRenderer);
 }
 
-void Building::InitBottoms(int32_t width, int32_t height) {
-    _width = static_cast<float>(width);
-    _height = static_cast<float>(height);
-}
-
 void Building::Metamorphose(const std::string& path) {
     ReleaseModel();
     _modelPath = path;
@@ -181,6 +176,8 @@ void Building::RemoveModel() {
 void Building::DropModel() {
     auto model = GetModel();
     if (model) {
+        for (const auto& [node, before] : _nodeStates)
+            if (Engine::GameObject* n = node.get()) n->SetActive(before);
         OnReleaseBaseModel();
         // The player stays with the pooled model: it must not call this building again, and
         // this building must not drive a model another building may be given.
@@ -194,6 +191,7 @@ void Building::DropModel() {
         SetupActionPart(nullptr);
         Despawn(model);
     }
+    _nodeStates.clear();
     _model.reset();
     _base = nullptr;
     _animationSpeeds.clear();
@@ -215,15 +213,23 @@ void Building::ShowModel(bool flag) {
     if (auto model = GetModel()) model->SetActive(flag);
 }
 
+void Building::SetNodeActive(Engine::GameObject& node, bool active) {
+    bool known = false;
+    for (const auto& [n, before] : _nodeStates) known = known || n.get() == &node;
+    if (!known)
+        _nodeStates.emplace_back(Engine::WeakRef<Engine::GameObject>(&node), node.activeSelf());
+    node.SetActive(active);
+}
+
 void Building::HideBase(bool flag) {
-    if (Engine::GameObject* b = _base.get()) b->SetActive(!flag);
+    if (Engine::GameObject* b = _base.get()) SetNodeActive(*b, !flag);
 }
 
 void Building::HideNodeByName(const std::string& nodeName, bool flag) {
     auto model = GetModel();
     if (!model) return;
     if (Engine::Transform* node = Util::FindRecursivity(model->transform(), nodeName))
-        node->gameObject()->SetActive(!flag);
+        SetNodeActive(*node->gameObject(), !flag);
 }
 
 void Building::Rotateto(const Engine::Quaternion& rot) {

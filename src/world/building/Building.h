@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -96,8 +97,6 @@ public:
     const std::vector<Engine::WeakRef<AnimationSpeed>>& animationSpeeds() const {
         return _animationSpeeds;
     }
-    float GetBottomWidth() const { return _width; }
-    float GetBottomHeight() const { return _height; }
 
     // ---- called by the life cycle; their families fill them in (BuildingStubs.cpp) ----------
     void FlowBuilding(bool isFlow);
@@ -132,10 +131,15 @@ protected:
     // Detaches and hands a spawned object back to the pool.
     static void Despawn(const std::shared_ptr<Engine::GameObject>& go);
     void CollectAnimationSpeeds();
+    // Shows or hides a node of the model, remembering how the template had it.
+    void SetNodeActive(Engine::GameObject& node, bool active);
     void CheckUpdateChangeColor();
 
     std::vector<Engine::WeakRef<AnimationSpeed>> _animationSpeeds;
     std::shared_ptr<Engine::GameObject> _model;
+    // Nodes of the model shown or hidden by name, with their state before: a pooled model goes
+    // back as it came.
+    std::vector<std::pair<Engine::WeakRef<Engine::GameObject>, bool>> _nodeStates;
     Engine::WeakRef<Engine::GameObject> _base;
     float _totalBasePlateH = 0;
     float _width = 0;

@@ -5,6 +5,12 @@
 
 namespace Kiv::B3::Base {
 
+// Only the size for now; the arrow placements come with the footprint family.
+void Building::InitBottoms(int32_t width, int32_t height) {
+    _width = static_cast<float>(width);
+    _height = static_cast<float>(height);
+}
+
 void Building::FlowBuilding(bool) {}
 void Building::SetActiveState(bool) {}
 void Building::ToggleUpgradeFlag(bool) {}

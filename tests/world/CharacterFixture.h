@@ -115,9 +115,10 @@ protected:
         for (int i = 0; i < 10 && !init.isDone(); ++i) Step();
         ASSERT_TRUE(manager->isFinish());
 
-        Engine::LuaClient::SetBinder([](Engine::LuaState& lua) {
+        Engine::LuaClient::SetBinder([this](Engine::LuaState& lua) {
             KivLuaBindings_world(lua);
             KivLuaBindings_world_character(lua);
+            BindLua(lua);
             Engine::LuaClass<TestSoldier>(lua, "Kiv.B3.Base.TestSoldier")
                 .Base<Kiv::B3::Base::Character>()
                 .Method("InitAssetPath",
@@ -143,6 +144,8 @@ protected:
 
     // Fixtures of other world objects add their models to the same bundles.
     virtual void AddAssets(KivPack::BuildSet& set) {}
+    // And their classes for Lua.
+    virtual void BindLua(Engine::LuaState& lua) {}
 
     void Step(int frames = 1, double dt = kStep) {
         for (int i = 0; i < frames; ++i) {

@@ -1,0 +1,89 @@
+// The Lua face of the effects folder: the effect base that every kind answers, the record fields
+// Lua may read and set, and the enums the records use.
+#include <memory>
+
+#include "effects/CastEffectInfoBase.h"
+#include "effects/Effect.h"
+#include "effects/EffectInfoBase.h"
+#include "effects/EffectInfoLifeTimeBase.h"
+#include "effects/Joints.h"
+#include "effects/Positions.h"
+#include "effects/ProjectileBase.h"
+#include "effects/TraceType.h"
+#include "engine/lua/LuaClass.h"
+
+KIV_LUA_BINDINGS(effects) {
+    using namespace Kiv::B3::Base;
+    using Engine::LuaClass;
+    Effect::RegisterTypes();
+
+    Engine::LuaEnum<Joints>(lua, "Kiv.B3.Base.Joints",
+                            {{"None", Joints::None},
+                             {"gua_fire", Joints::gua_fire},
+                             {"gua_spine", Joints::gua_spine},
+                             {"gua_head", Joints::gua_head},
+                             {"gua_L_hand", Joints::gua_L_hand},
+                             {"gua_R_hand", Joints::gua_R_hand},
+                             {"gua_buff", Joints::gua_buff},
+                             {"gua_hp", Joints::gua_hp},
+                             {"gua_weapon01", Joints::gua_weapon01},
+                             {"gua_weapon02", Joints::gua_weapon02},
+                             {"gua_body01", Joints::gua_body01},
+                             {"gua_body02", Joints::gua_body02},
+                             {"gua_body03", Joints::gua_body03},
+                             {"gua_hit01", Joints::gua_hit01},
+                             {"gua_head02", Joints::gua_head02},
+                             {"gua_tail", Joints::gua_tail}});
+    Engine::LuaEnum<Positions>(lua, "Kiv.B3.Base.Positions",
+                               {{"None", Positions::None},
+                                {"Person", Positions::Person},
+                                {"Position", Positions::Position},
+                                {"PersonPosition", Positions::PersonPosition}});
+    Engine::LuaEnum<TraceType>(lua, "Kiv.B3.Base.TraceType",
+                               {{"None", TraceType::None},
+                                {"TraceTarget", TraceType::TraceTarget},
+                                {"XZEqualTarget", TraceType::XZEqualTarget}});
+
+    LuaClass<EffectInfoBase>(lua, "Kiv.B3.Base.EffectInfoBase")
+        .Base<Engine::Behaviour>()
+        .Property("_joint", &EffectInfoBase::_joint)
+        .Property("_pointion", &EffectInfoBase::_pointion)
+        .Property("_offsetPosition", &EffectInfoBase::_offsetPosition)
+        .Property("_isNotParent", &EffectInfoBase::_isNotParent)
+        .Property("_isRotationAsAttacker", &EffectInfoBase::_isRotationAsAttacker)
+        .Property("_isRotationToTarget", &EffectInfoBase::_isRotationToTarget)
+        .Property("_isOnUi", &EffectInfoBase::_isOnUi)
+        .Property("_delayTime", &EffectInfoBase::_delayTime)
+        .Property("_endHitTime", &EffectInfoBase::_endHitTime);
+    LuaClass<EffectInfoLifeTimeBase>(lua, "Kiv.B3.Base.EffectInfoLifeTimeBase")
+        .Base<EffectInfoBase>()
+        .Property("_lifeTime", &EffectInfoLifeTimeBase::_lifeTime);
+    LuaClass<CastEffectInfoBase>(lua, "Kiv.B3.Base.CastEffectInfoBase")
+        .Base<EffectInfoLifeTimeBase>()
+        .Property("_rotateToTarget", &CastEffectInfoBase::_rotateToTarget)
+        .Property("_startHitTime", &CastEffectInfoBase::_startHitTime)
+        .Property("_useWorldPosition", &CastEffectInfoBase::_useWorldPosition);
+
+    LuaClass<Effect>(lua, "Kiv.B3.Base.Effect")
+        .Base<ObjectBase>()
+        .Method("InitAssetPath", &Effect::InitAssetPath)
+        .Method("SetAttackerId", &Effect::SetAttackerId)
+        .Method("SetTargetId", &Effect::SetTargetId)
+        .Method("SetDefaultPosition", &Effect::SetDefaultPosition)
+        .Method("SetDefaultDirection", &Effect::SetDefaultDirection)
+        .Method("SetDefaultRotation", &Effect::SetDefaultRotation)
+        .Method("SetOffsetPosition", &Effect::SetOffsetPosition)
+        .Method("SetPauseState", &Effect::SetPauseState)
+        .Method("IsPause", &Effect::IsPause)
+        .Method("IsFinish", &Effect::IsFinish)
+        .Method("DestroyEffect", &Effect::DestroyEffect)
+        .Method("GetEndAnimateObject", &Effect::GetEndAnimateObject)
+        // Projectiles have no Lua face of their own: Lua gets the component handle.
+        .Method("GetProjectile",
+                [](Effect& e) -> std::shared_ptr<Engine::Behaviour> {
+                    ProjectileBase* p = e.GetProjectile();
+                    if (!p) return nullptr;
+                    return std::static_pointer_cast<Engine::Behaviour>(p->shared_from_this());
+                })
+        .Method("Update", &Effect::Update);
+}

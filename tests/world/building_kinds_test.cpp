@@ -63,6 +63,23 @@ TEST_F(BuildingKindsTest, TheTowerHeadSitsOnTheRootBoxOrAtItsDefaultHeightAndTur
     }
 }
 
+TEST_F(BuildingKindsTest, TheTowerHeadTurnsEachFrameWhileTheTowerStandsStill) {
+    auto t = Tower(49, kTowerBox);
+    t->SetAutoRotateHead(0, 90, true, 30);
+    Step(2);
+    EXPECT_FALSE(t->IsAutoFinish());
+    EXPECT_NEAR(t->upPart()->transform()->eulerAngles().y, 60, 0.01);
+    Step(2);
+    EXPECT_TRUE(t->IsAutoFinish());
+    EXPECT_NEAR(t->upPart()->transform()->eulerAngles().y, 90, 0.01);
+    EXPECT_EQ(t->GetModel()->transform()->rotation(), Engine::Quaternion::identity());
+    // A hidden building gets no frames.
+    t->SetAutoRotateHead(0, 90, true, 30);
+    t->Hide(true);
+    Step(2);
+    EXPECT_FALSE(t->IsAutoFinish());
+}
+
 TEST_F(BuildingKindsTest, ATowerWithoutAPartPathTurnsAsAWhole) {
     auto t = Tower(50, kTowerBox, false);
     EXPECT_FALSE(t->upPart());

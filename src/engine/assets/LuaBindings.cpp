@@ -17,6 +17,7 @@
 #include "engine/assets/VideoClip.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaClassInfo.h"
+#include "engine/math/Color.h"
 #include "engine/assets/LuaAssetTypeArg.h"
 
 namespace Engine {
@@ -66,7 +67,22 @@ KIV_LUA_BINDINGS(engine_assets) {
         .Method("WarmUp", &ShaderVariantCollection::WarmUp);
     LuaClass<Material>(lua, "Engine.Material")
         .Property("shader", &Material::shader)
-        .Property("shaderName", &Material::shaderName);
+        .Property("shaderName", &Material::shaderName)
+        .Method("HasProperty", &Material::HasProperty)
+        .Method("GetColor",
+                [](const Material& m, const std::string& name) {
+                    const auto c = m.GetColor(name);
+                    return Color(c[0], c[1], c[2], c[3]);
+                })
+        .Method("SetColor",
+                [](Material& m, const std::string& name, const Color& c) {
+                    m.SetColor(name, {c.r, c.g, c.b, c.a});
+                })
+        .Method("GetFloat", &Material::GetFloat)
+        .Method("SetFloat", &Material::SetFloat)
+        .Method("EnableKeyword", &Material::EnableKeyword)
+        .Method("DisableKeyword", &Material::DisableKeyword)
+        .Method("IsKeywordEnabled", &Material::IsKeywordEnabled);
     LuaClass<AudioClip>(lua, "Engine.AudioClip").Property("length", &AudioClip::length);
     LuaClass<AnimationClip>(lua, "Engine.AnimationClip")
         .Property("length", &AnimationClip::length)

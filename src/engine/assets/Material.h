@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/assets/AssetType.h"
@@ -17,6 +18,28 @@ public:
     using Color = std::array<float, 4>;
     static const AssetType& StaticType() { return AssetTypes::Material(); }
     std::string TypeName() const override { return StaticType().FullName(); }
+
+    // The properties of a material are the colours, floats and textures it lists.
+    bool HasProperty(const std::string& name) const {
+        return colors.count(name) || floats.count(name) || textures.count(name);
+    }
+    // Absent colours read as (0, 0, 0, 0) and absent floats as 0.
+    Color GetColor(const std::string& name) const {
+        auto it = colors.find(name);
+        return it == colors.end() ? Color{} : it->second;
+    }
+    void SetColor(const std::string& name, const Color& c) { colors[name] = c; }
+    float GetFloat(const std::string& name) const {
+        auto it = floats.find(name);
+        return it == floats.end() ? 0.f : it->second;
+    }
+    void SetFloat(const std::string& name, float v) { floats[name] = v; }
+    void EnableKeyword(const std::string& keyword) { shaderKeywords.insert(keyword); }
+    void DisableKeyword(const std::string& keyword) { shaderKeywords.erase(keyword); }
+    bool IsKeywordEnabled(const std::string& keyword) const {
+        return shaderKeywords.count(keyword) != 0;
+    }
+    std::set<std::string> shaderKeywords;
 
     std::string shaderName;
     std::shared_ptr<Shader> shader;  // null when no live shader had that name at load

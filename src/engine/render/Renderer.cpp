@@ -34,6 +34,7 @@ std::shared_ptr<Material> Renderer::CopyOf(const Material& m) {
     copy->set_name(m.name() + " (Instance)");
     copy->shaderName = m.shaderName;
     copy->shader = m.shader;
+    copy->shaderKeywords = m.shaderKeywords;
     copy->colors = m.colors;
     copy->floats = m.floats;
     copy->textures = m.textures;

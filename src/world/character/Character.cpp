@@ -71,6 +71,7 @@ void Character::Clear() {
     _lastAnimationId = AnimationID::stand;
     _onChangeAnimation = nullptr;
     _animationCallbackId = 0;
+    ClearSaveOriginBodyMaterials();
 }
 
 void Character::Dead() {

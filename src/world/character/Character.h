@@ -5,16 +5,19 @@
 // latest action. A plain Character has no model; each subclass builds its own.
 //
 // Members by family: Character.cpp (the core: life cycle, joints, turning, scaling, path watch),
-// CharacterActions.cpp (actions, speeds and the clip events).
+// CharacterActions.cpp (actions, speeds and the clip events), CharacterMaterials.cpp (the
+// material map, bulk property setters and the store of the model's own materials).
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/Material.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
@@ -170,6 +173,54 @@ public:
     AnimationID lastAnimationId() const { return _lastAnimationId; }
     AnimationID runAnimationId() const { return _runAnimationId; }
 
+    // ---- materials (CharacterMaterials.cpp) -----------------------------------------------
+    using MaterialList = std::vector<std::shared_ptr<Engine::Material>>;
+    // Renderer object name -> that renderer's materials in slot order, kept in the order the
+    // model gives them (the setters walk it in that order).
+    using MaterialMap = std::vector<std::pair<std::string, MaterialList>>;
+
+    // Each kind answers its own map; a plain Character logs "需要重写GetMaterials" and has none.
+    virtual std::optional<MaterialMap> GetMaterials() const;
+    virtual void SetModelMaterialColor(const std::string& matKey, float r, float g, float b,
+                                       float a);
+    virtual void SetModelMaterialFloat(const std::string& matKey, float value);
+    virtual void SetModelMaterialKeyword(const std::string& matKey, bool enable);
+    // Stops at the first list without slot `index`, unnotified.
+    virtual void SetModelMaterialAlpha(const std::string& matKey, int32_t index, float a);
+    virtual void OnModelMaterialChange() {}
+    // Saves the map once: nothing while the store holds any position.
+    void SaveOriginBodyMaterials();
+    // The first material saved for a slot stays.
+    virtual void SaveOriginBodyMaterial(const std::string& goName, int32_t index,
+                                        std::shared_ptr<Engine::Material> mat);
+    // The saved materials at `index`, in store order; none when no list holds one there.
+    std::optional<MaterialList> GetSaveOriginBodyMaterial(int32_t index) const;
+    bool HasSaveOriginBodyMaterial(int32_t index) const;
+    // Positions of all saved lists, empty ones included.
+    int32_t GetSaveOriginBodyMaterialsCount() const;
+    const MaterialMap& GetSaveOriginBodyMaterialsArray() const { return _originBodyMaterials; }
+    void ClearSaveOriginBodyMaterials() { _originBodyMaterials.clear(); }
+    virtual void ChangeMaterialsUseOldMainTexture(const std::string& path) {}
+    virtual void ChangeBodyMaterial(int32_t index, const std::string& matPath) {}
+    virtual void RecoverBodyMaterial(int32_t index) {}
+    virtual void RecoverAllBodyMaterial();
+    // Obsolete: only warns.
+    void ChangeMaterials(const std::vector<std::string>& paths);
+    // Colours "_RimColor" of the material asset itself, then puts it in every slot of the mesh.
+    virtual void ChangeModelMaterial(const std::optional<std::string>& materialPath,
+                                     const std::vector<int32_t>& color);
+    virtual void RefreshMat(Engine::Transform* tran, std::shared_ptr<Engine::Material> mat);
+    // The first active skinned mesh under the model, the root included.
+    virtual Engine::Transform* GetMeshTransform();
+    void TestChangeMat(const std::string& path);
+    std::shared_ptr<Engine::Material> GetMaterial(const std::string& path) const;
+    void ReleaseMaterials(const std::shared_ptr<Engine::Material>& mat);
+    virtual void SetCastShadow(int32_t castingMode) {}
+    // A building merges its model for drawing again after its materials were swapped.
+    virtual void ResetBatch() {}
+    // Lua's own slot; nothing here reads it.
+    MaterialList saveMaterial;
+
 protected:
     // Automatic turn, then the floating tips.
     void Update() override;
@@ -206,6 +257,7 @@ protected:
     float _increaseDeg = 0;
     bool _isPosDir = true;
     bool _isAutoFinish = true;
+    MaterialMap _originBodyMaterials;
 
 private:
     void AutoRotate();

@@ -1,6 +1,7 @@
 // The Lua face of characters and their animation players (after the world folder's own, so
 // ObjectBase is bound first).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,5 +148,25 @@ KIV_LUA_BINDINGS(world_character) {
         .Method("GetActionLength", &Character::GetActionLength)
         .Method("SetAnimationState", &Character::SetAnimationState)
         .Method("PlayShowAnimation", &Character::PlayShowAnimation)
-        .Method("RemovePlayShowAnimation", &Character::RemovePlayShowAnimation);
+        .Method("RemovePlayShowAnimation", &Character::RemovePlayShowAnimation)
+        // Materials: the map reaches Lua as a table of renderer name to its material list.
+        .Method("GetMaterials",
+                [](const Character& c) {
+                    std::optional<std::map<std::string, Character::MaterialList>> out;
+                    if (auto map = c.GetMaterials()) out.emplace(map->begin(), map->end());
+                    return out;
+                })
+        .Method("SetModelMaterialColor", &Character::SetModelMaterialColor)
+        .Method("SetModelMaterialAlpha", &Character::SetModelMaterialAlpha)
+        .Method("SetModelMaterialFloat", &Character::SetModelMaterialFloat)
+        .Method("SetModelMaterialKeyword", &Character::SetModelMaterialKeyword)
+        .Method("ChangeMaterials", &Character::ChangeMaterials)
+        .Method("ChangeMaterialsUseOldMainTexture", &Character::ChangeMaterialsUseOldMainTexture)
+        .Method("ChangeBodyMaterial", &Character::ChangeBodyMaterial)
+        .Method("RecoverBodyMaterial", &Character::RecoverBodyMaterial)
+        .Method("RecoverAllBodyMaterial", &Character::RecoverAllBodyMaterial)
+        .Method("ChangeModelMaterial", &Character::ChangeModelMaterial)
+        .Method("TestChangeMat", &Character::TestChangeMat)
+        .Method("SetCastShadow", &Character::SetCastShadow)
+        .Property("saveMaterial", &Character::saveMaterial);
 }

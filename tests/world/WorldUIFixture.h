@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app/Screen.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -18,6 +19,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "kivpack/BuildSet.h"
+#include "resources/AssetWrap.h"
+#include "resources/PrefabPoolManager.h"
+#include "resources/ResourceManager.h"
+#include "support/TempDir.h"
 #include "util/Debugger.h"
 #include "world/ui/UIFollowTarget.h"
 
@@ -69,6 +75,91 @@ public:
     std::shared_ptr<Engine::GameObject> gameCameraObject, uiCameraObject, uiRoot, canvasObject;
     std::shared_ptr<Engine::Camera> gameCamera, uiCamera;
     std::shared_ptr<Engine::Canvas> canvas;
+};
+
+// The UI templates of tips and bars, written as real bundles: the battle tips with their named
+// parts, the progress bar, a tips model, the three dodge pictures, and a unit model with joints.
+struct WorldUIAssets {
+    static constexpr const char* kDodge = "Assets/UI/battle/head_ui/head_dodge.prefab";
+    static constexpr const char* kCritical = "Assets/UI/battle/head_ui/head_criticital.prefab";
+    static constexpr const char* kTipsModel = "Assets/UI/tips/BuildTips.prefab";
+    static constexpr const char* kUnit = "Assets/Models/Unit.prefab";
+
+    static KivPack::BuildSet Assets() {
+        KivPack::BuildSet set;
+        for (const char* picture :
+             {"Assets/UI/icon_bundles/battle_number/icon_gedang01.png",
+              "Assets/UI/icon_bundles/battle_number/icon_gedang_fanti01.png",
+              "Assets/UI/icon_bundles/battle_number/icon_gedang_english01.png"})
+            set.AddAsset(picture, "Engine.Sprite", R"({"rect": [0, 0, 2, 2]})", "ui/icons");
+        set.AddAsset(kDodge, "Engine.GameObject", R"({"name": "head_dodge", "children": [
+            {"name": "Nego_GeDang", "children": [
+              {"name": "ImgC_GeDang", "components": [{"type": "Engine.Image"}]}]}]})",
+                     "ui/head_ui");
+        set.AddAsset(kCritical, "Engine.GameObject", R"({"name": "head_criticital", "children": [
+            {"name": "Nego_BaoJi", "children": [
+              {"name": "TxtC_Value", "components": [
+                {"type": "Engine.Text", "fields": {"text": " 0 "}}]}]}]})",
+                     "ui/head_ui");
+        set.AddAsset("Assets/UI/blood/prefab/ProgBarAndText.prefab", "Engine.GameObject",
+                     R"({"name": "ProgBarAndText", "children": [
+            {"name": "Bg", "components": [{"type": "Engine.Image"}], "children": [
+              {"name": "ProgBar", "components": [
+                {"type": "Engine.Image", "fields": {"type": 3, "fillAmount": 0}}]}]},
+            {"name": "ProgTime", "components": [{"type": "Engine.Text"}]}]})",
+                     "ui/blood");
+        set.AddAsset(kTipsModel, "Engine.GameObject", R"({"name": "BuildTips",
+            "components": [{"type": "Engine.Image"}],
+            "children": [{"name": "Icon", "components": [{"type": "Engine.Image"}]}]})",
+                     "ui/tips");
+        set.AddAsset(kUnit, "Engine.GameObject", R"({"name": "Unit", "children": [
+            {"name": "body", "children": [
+              {"name": "gua_hp", "transform": {"position": [0, 0, 18]}}]},
+            {"name": "gua_top", "transform": {"position": [0, 0, 36]}}]})",
+                     "models");
+        return set;
+    }
+};
+
+// The resource manager and the pool over those bundles in a temporary folder.
+class WorldUIResources {
+public:
+    explicit WorldUIResources(Engine::Runtime& runtime) : _runtime(runtime) {
+        auto& s = Kiv::ResourceManager::settings();
+        s = {};
+        s.streamingAssetsPath = [this] { return (dir / "streaming").string(); };
+        s.persistentDataPath = [this] { return (dir / "data").string(); };
+        Kiv::AssetWrap::SetClock([this] { return now; });
+        WorldUIAssets::Assets().Write(dir / "streaming/asset_bundle");
+        poolObject = Engine::GameObject::Create("PrefabPoolManager");
+        pool = poolObject->AddComponent<Kiv::PrefabPoolManager>();
+        managerObject = Engine::GameObject::Create("ResourceManager");
+        manager = managerObject->AddComponent<Kiv::ResourceManager>();
+        auto init = manager->StartCoroutine(manager->Initialize());
+        for (int i = 0; i < 10 && !init.isDone(); ++i) Step(1, 0.1);
+        EXPECT_TRUE(manager->isFinish());
+    }
+    ~WorldUIResources() {
+        Engine::DestroyImmediate(managerObject);
+        Engine::DestroyImmediate(poolObject);
+        Kiv::ResourceManager::settings() = {};
+        Kiv::AssetWrap::SetClock(nullptr);
+    }
+    void Step(int frames, double dt) {
+        for (int i = 0; i < frames; ++i) {
+            now += dt;
+            _runtime.Step(dt);
+        }
+    }
+
+    TempDir dir;
+    double now = 0;
+    std::shared_ptr<Engine::GameObject> poolObject, managerObject;
+    std::shared_ptr<Kiv::PrefabPoolManager> pool;
+    std::shared_ptr<Kiv::ResourceManager> manager;
+
+private:
+    Engine::Runtime& _runtime;
 };
 
 // Every log line the client writes (by level) and the engine writes (by type).

@@ -1,5 +1,6 @@
 // World-anchored UI driven from a real Lua script on LuaJIT, the way the game's scripts drive it:
-// followers added and set up by script over real cameras and the scene canvas.
+// followers added and set up by script over real cameras and the scene canvas, and a progress
+// bar spawned from the bundles and placed over a unit's joint.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +8,9 @@
 #include "WorldUIFixture.h"
 #include "engine/lua/LuaState.h"
 #include "support/LuaScript.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "world/ui/ObjectProgressTips.h"
 #include "world/ui/UIFollowTarget.h"
 #include "world/ui/UIFollowUI.h"
 
@@ -21,11 +25,13 @@ struct WorldUILuaTest : ::testing::Test {
     std::unique_ptr<Engine::Runtime> runtime = std::make_unique<Engine::Runtime>();
     std::unique_ptr<KivTest::WorldUIScene> scene;
     std::shared_ptr<KivTest::LogLines> log;
+    std::unique_ptr<KivTest::WorldUIResources> resources;
     std::unique_ptr<Engine::LuaState> lua;
 
     void SetUp() override {
         log = KivTest::LogLines::Install();
         scene = std::make_unique<KivTest::WorldUIScene>();
+        resources = std::make_unique<KivTest::WorldUIResources>(*runtime);
         lua = std::make_unique<Engine::LuaState>();
         KivLuaBindings_engine_core(*lua);
         KivLuaBindings_engine_render(*lua);
@@ -33,9 +39,11 @@ struct WorldUILuaTest : ::testing::Test {
         KivLuaBindings_world_ui(*lua);
         lua->SetGlobal("gameCamera", scene->gameCamera);
         lua->SetGlobal("uiCamera", scene->uiCamera);
+        lua->SetGlobal("canvasGO", scene->canvasObject);
     }
     void TearDown() override {
         lua.reset();
+        resources.reset();
         scene.reset();
         runtime.reset();
         KivTest::LogLines::Remove(log);
@@ -105,6 +113,35 @@ TEST_F(WorldUILuaTest, ScriptsSetUpFollowersOverTheWorld) {
     EXPECT_EQ(log->Count(Kiv::LogLevel::Warning, "hp_3 UI Follow Target set null, "), 1);
     runtime->Step(0.02);
     EXPECT_NEAR(label->transform()->localPosition().y, 70.24f, 0.05f);
+}
+
+TEST_F(WorldUILuaTest, ScriptsPutAProgressBarOverAJoint) {
+    auto unit = resources->manager->SpawnGameObject(KivTest::WorldUIAssets::kUnit, true);
+    unit->transform()->set_position({0, 0, 0});
+    lua->SetGlobal("unit", unit);
+    KivTest::RunLua(*lua, R"(
+        local holder = GameObject("work_12")
+        tips = holder:AddComponent(ObjectProgressTips)
+        tips:Init()
+        tips:SetCanvasAndCamera(canvasGO, gameCamera, uiCamera)
+        tips:SetTargetTransform(unit.transform, "gua_hp")
+        tips:SetWorkingInfo(30.2, 60)
+        tips:SetShow(true)
+    )");
+    auto tips = lua->GetGlobal<std::shared_ptr<Kiv::ObjectProgressTips>>("tips");
+    ASSERT_TRUE(tips);
+    Engine::GameObject* bar = tips->tipsObj();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->transform()->parent(), scene->canvasTransform());
+    EXPECT_EQ(tips->uiFollow()->targetTran(), unit->transform()->Find("body/gua_hp"));
+    auto fill = bar->transform()->Find("Bg/ProgBar")->gameObject()->GetComponent<Engine::Image>();
+    auto text = bar->transform()->Find("ProgTime")->gameObject()->GetComponent<Engine::Text>();
+    EXPECT_NEAR(fill->fillAmount(), 0.4967f, 1e-4f);
+    EXPECT_EQ(text->text(), "31秒");
+    // Over the joint 18 units ahead: the canvas centre, at the scale of 30 / 18.
+    runtime->Step(0.02);
+    EXPECT_NEAR(bar->transform()->localPosition().x, 0, 0.05f);
+    EXPECT_NEAR(bar->transform()->localScale().x, 0.35f + 30.0f / 18 * 0.9f, 1e-4f);
 }
 
 }  // namespace

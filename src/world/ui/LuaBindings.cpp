@@ -1,6 +1,7 @@
 // The Lua face of the world-anchored UI: followers and the progress tips Lua places itself.
 #include "engine/lua/LuaClass.h"
 #include "engine/render/Camera.h"
+#include "world/ui/ObjectProgressTips.h"
 #include "world/ui/UIFollowTarget.h"
 #include "world/ui/UIFollowUI.h"
 
@@ -35,4 +36,14 @@ KIV_LUA_BINDINGS(world_ui) {
         .Base<Engine::Behaviour>()
         .Method("SetFollowUi", &UIFollowUI::SetFollowUi)
         .Method("SetOffset", &UIFollowUI::SetOffset);
+
+    using Kiv::ObjectProgressTips;
+    ObjectProgressTips::RegisterType();
+    LuaClass<ObjectProgressTips>(lua, "Kiv.ObjectProgressTips")
+        .Base<Engine::Behaviour>()
+        .Method("Init", &ObjectProgressTips::Init)
+        .Method("SetCanvasAndCamera", &ObjectProgressTips::SetCanvasAndCamera)
+        .Method("SetTargetTransform", &ObjectProgressTips::SetTargetTransform)
+        .Method("SetWorkingInfo", &ObjectProgressTips::SetWorkingInfo)
+        .Method("SetShow", &ObjectProgressTips::SetShow);
 }

@@ -191,8 +191,8 @@ void UIFollowTarget::SetIcon(const std::string& iconPath, const std::string& obj
     auto image = t->gameObject()->GetComponent<Engine::Image>();
     ResourceManager* resources = ResourceManager::Instance();
     if (!image || !resources) return;
-    image->sprite = std::dynamic_pointer_cast<Engine::Sprite>(
-        resources->SpawnRawResources(iconPath, Engine::AssetTypes::Sprite()));
+    image->sprite =
+        std::dynamic_pointer_cast<Engine::Sprite>(resources->SpawnRawResources(iconPath));
 }
 
 void UIFollowTarget::SetPivot(float top, float bottom, float left, float right) {

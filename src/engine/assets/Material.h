@@ -46,6 +46,16 @@ public:
     std::map<std::string, Color> colors;
     std::map<std::string, float> floats;
     std::map<std::string, std::shared_ptr<Texture2D>> textures;
+    int renderQueue = 2000;  // the geometry queue, as a shader without a queue tag gives
+
+    // The texture "_MainTex".
+    std::shared_ptr<Texture2D> mainTexture() const {
+        auto it = textures.find("_MainTex");
+        return it == textures.end() ? nullptr : it->second;
+    }
+    void set_mainTexture(std::shared_ptr<Texture2D> texture) {
+        textures["_MainTex"] = std::move(texture);
+    }
 };
 
 }  // namespace Engine

@@ -44,4 +44,13 @@ uint32_t Texture2D::GetPixel(int x, int y) const {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+void Texture2D::SetPixel(int x, int y, uint32_t rgba) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint8_t* p = &_rgba[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    p[0] = uint8_t(rgba >> 24);
+    p[1] = uint8_t(rgba >> 16);
+    p[2] = uint8_t(rgba >> 8);
+    p[3] = uint8_t(rgba);
+}
+
 }  // namespace Engine

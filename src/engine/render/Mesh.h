@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
 namespace Engine {
@@ -16,8 +17,27 @@ public:
     std::vector<Vector3> vertices;
     std::vector<std::vector<int>> subMeshes;  // triangle indices into vertices
     std::vector<Matrix4x4> bindposes;
+    std::vector<Vector2> uv;  // first UV channel, one per vertex
 
     int subMeshCount() const { return static_cast<int>(subMeshes.size()); }
+
+    // Drops every vertex, UV, triangle and bind pose; the name stays.
+    void Clear() {
+        vertices.clear();
+        subMeshes.clear();
+        bindposes.clear();
+        uv.clear();
+    }
+    // One sub-mesh holding these triangles.
+    void SetTriangles(std::vector<int> triangles) {
+        subMeshes.clear();
+        subMeshes.push_back(std::move(triangles));
+    }
+    // The triangles of the first sub-mesh (none when there is no sub-mesh).
+    const std::vector<int>& triangles() const {
+        static const std::vector<int> kNone;
+        return subMeshes.empty() ? kNone : subMeshes.front();
+    }
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace Engine {
@@ -13,7 +14,9 @@ const bool kRegistered = [] {
     auto& r = TypeRegistry::Get();
     r.Register<Renderer, Behaviour>("Engine.Renderer")
         .Field("sharedMaterials", &Renderer::sharedMaterials)
-        .Field("sortingOrder", &Renderer::sortingOrder);
+        .Field("sortingOrder", &Renderer::sortingOrder)
+        .Field("receiveShadows", &Renderer::receiveShadows);
+    r.Register<MeshRenderer, Renderer>("Engine.MeshRenderer");
     r.Register<SkinnedMeshRenderer, Renderer>("Engine.SkinnedMeshRenderer")
         .Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
     r.Register<MeshFilter, Component>("Engine.MeshFilter")
@@ -38,6 +41,7 @@ std::shared_ptr<Material> Renderer::CopyOf(const Material& m) {
     copy->colors = m.colors;
     copy->floats = m.floats;
     copy->textures = m.textures;
+    copy->renderQueue = m.renderQueue;
     return copy;
 }
 

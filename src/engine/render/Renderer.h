@@ -11,12 +11,16 @@
 
 namespace Engine {
 
+enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+
 class Renderer : public Behaviour {
 public:
     std::string TypeName() const override { return "Engine.Renderer"; }
 
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     int sortingOrder = 0;
+    bool receiveShadows = true;
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
 
     std::shared_ptr<Material> sharedMaterial() const {
         return sharedMaterials.empty() ? nullptr : sharedMaterials.front();

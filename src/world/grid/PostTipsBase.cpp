@@ -113,9 +113,10 @@ PostTipsBase::CreateChildMaterial(const std::string& childMaterialPath, const st
     MeshRendererPtr renderer;
     InitMesh(child.get(), holder, renderer, receiveShadow, shadowCasting);
     std::shared_ptr<Engine::Material> childMaterial;
+    // Asked for as any asset, so that an asset of another type gives no material.
     if (ResourceManager* resources = ResourceManager::Instance())
         childMaterial = std::dynamic_pointer_cast<Engine::Material>(
-            resources->SpawnRawResources(childMaterialPath, Engine::Material::StaticType()));
+            resources->SpawnRawResources(childMaterialPath));
     renderer->set_sharedMaterial(childMaterial);
     return {child, holder, renderer};
 }
@@ -126,6 +127,7 @@ void PostTipsBase::UpdateDataToMesh() {
 
 std::shared_ptr<Engine::Material> PostTipsBase::GetMaterial() {
     if (material && !material->IsDestroyed()) return material;
+    if (materialPath.empty()) return nullptr;  // no material named yet
     if (ResourceManager* resources = ResourceManager::Instance())
         material = std::dynamic_pointer_cast<Engine::Material>(
             resources->SpawnRawResources(materialPath, Engine::Material::StaticType()));

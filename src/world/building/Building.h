@@ -69,9 +69,9 @@ public:
     virtual bool IsWallBuilding() const { return false; }
     // Called once the model stands; the kinds add their parts to it.
     virtual void OnCreateBaseModel() {}
-    virtual void OnModelMaterialChange() { ResetBatch(); }
+    void OnModelMaterialChange() override { ResetBatch(); }
     // The first changeable part with a mesh, else the first skinned one; null without a model.
-    virtual Engine::Transform* GetMeshTransform();
+    Engine::Transform* GetMeshTransform() override;
     // Stores the footprint size in cells.
     virtual void InitBottoms(int32_t width, int32_t height);
 
@@ -87,7 +87,7 @@ public:
     void ShowModel(bool flag);
     void HideBase(bool flag);
     void HideNodeByName(const std::string& nodeName, bool flag);
-    void ResetBatch();
+    void ResetBatch() override;
     void LeaveVideoScene();
     int32_t GetBottomIndex() const { return _bottomIndex; }
     int32_t GetBottomShadowIndex() const { return _bottomShadowIndex; }
@@ -102,7 +102,7 @@ public:
     void FlowBuilding(bool isFlow);
     void SetActiveState(bool state);
     void ToggleUpgradeFlag(bool isShow);
-    virtual void RecoverAllBodyMaterial();
+    void RecoverAllBodyMaterial() override;
     void ReleaseDieBase();
     void RemoveFireEffect();
     void RemoveAllWidgetModel();

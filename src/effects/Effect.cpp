@@ -6,6 +6,7 @@
 #include "effects/EffectFollowTarget.h"
 #include "effects/EffectInfoBase.h"
 #include "effects/ProjectileBase.h"
+#include "effects/Trajectory.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "resources/ResourceManager.h"
@@ -26,6 +27,7 @@ void Effect::RegisterTypes() {
         EffectEndAnimate::RegisterTypes();
         EffectFollowTarget::RegisterTypes();
         ProjectileBase::RegisterTypes();
+        Trajectory::RegisterTypes();
         return true;
     }();
     (void)done;

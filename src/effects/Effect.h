@@ -24,7 +24,8 @@ class ProjectileBase;
 
 class Effect : public ObjectBase {
 public:
-    // Effect, its records, the end animation, the follower and the projectile base.
+    // Effect, its records, the end animation, the follower, the projectile base and the
+    // trajectories.
     static void RegisterTypes();
 
     // ---- set by Lua before Init ---------------------------------------------------------

@@ -9,8 +9,29 @@
 #include "effects/Joints.h"
 #include "effects/Positions.h"
 #include "effects/ProjectileBase.h"
+#include "effects/AccelTrajectory.h"
+#include "effects/CurveTrajectory.h"
+#include "effects/ParabolaScaleTrajectory.h"
+#include "effects/ParabolaTrajectoryCanCon.h"
+#include "effects/PolygonalTrajectory.h"
+#include "effects/ScaleTrajectory.h"
 #include "effects/TraceType.h"
 #include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaFunction.h"
+#include "engine/lua/LuaValue.h"
+
+namespace {
+
+using Kiv::B3::Base::Trajectory;
+
+// A callback Lua sets (a function, or nil to clear); read, it answers whether one is set.
+Kiv::Util::VoidDelegateXArgs FromLua(const std::optional<Engine::LuaFunction>& fn) {
+    return fn ? Engine::LuaSpreadArgs(*fn) : nullptr;
+}
+
+void BindTrajectories(Engine::LuaState& lua);
+
+}  // namespace
 
 KIV_LUA_BINDINGS(effects) {
     using namespace Kiv::B3::Base;
@@ -86,4 +107,87 @@ KIV_LUA_BINDINGS(effects) {
                     return std::static_pointer_cast<Engine::Behaviour>(p->shared_from_this());
                 })
         .Method("Update", &Effect::Update);
+
+    BindTrajectories(lua);
 }
+
+namespace {
+
+void BindTrajectories(Engine::LuaState& lua) {
+    using namespace Kiv::B3::Base;
+    using Engine::LuaClass;
+
+    LuaClass<Trajectory>(lua, "Kiv.B3.Base.Trajectory")
+        .Base<Engine::Behaviour>()
+        .Method("CheckArrived", &Trajectory::CheckArrived)
+        .Method("Init", &Trajectory::Init)
+        .Method("SetPauseState", &Trajectory::SetPauseState)
+        .Method("IsPause", &Trajectory::IsPause)
+        .Method("Stop", &Trajectory::Stop)
+        .Method("Start", &Trajectory::Start)
+        .Method("Update", &Trajectory::Update)
+        .Property("angle", &Trajectory::angle)
+        .Property("costTime", &Trajectory::costTime, &Trajectory::set_costTime)
+        .Property("horizontalSpeed", &Trajectory::horizontalSpeed)
+        .Property("isFinishDestroy", &Trajectory::isFinishDestroy)
+        .Property("isForwardLine", &Trajectory::isForwardLine)
+        .Property("startObj", &Trajectory::startObj)
+        .Property("startPosition", &Trajectory::startPosition)
+        .Property("stoppingDistance", &Trajectory::stoppingDistance)
+        .Property("targetObj", &Trajectory::targetObj)
+        .Property("targetPosition", &Trajectory::targetPosition)
+        .Property("totalTime", &Trajectory::totalTime)
+        .Property("isRunning", &Trajectory::isRunning)
+        .Property(
+            "CallBack", [](Trajectory&) { return false; },
+            [](Trajectory& t, const std::optional<Engine::LuaFunction>& fn) {
+                t.set_CallBack(FromLua(fn));
+            });
+
+    LuaClass<ParabolaTrajectory>(lua, "Kiv.B3.Base.ParabolaTrajectory")
+        .Base<Trajectory>()
+        .Method("SetTrajectoryType", &ParabolaTrajectory::SetTrajectoryType)
+        .Property("angleToInterpolate", &ParabolaTrajectory::angleToInterpolate)
+        .Property("b", &ParabolaTrajectory::b)
+        .Property("g", &ParabolaTrajectory::g)
+        .Property("isDebug", &ParabolaTrajectory::isDebug)
+        .Property("linearSpeed", &ParabolaTrajectory::linearSpeed)
+        .Property("trajectoryType", &ParabolaTrajectory::trajectoryType)
+        .Property(
+            "HighestCallBack", [](ParabolaTrajectory&) { return false; },
+            [](ParabolaTrajectory& t, const std::optional<Engine::LuaFunction>& fn) {
+                t.set_HighestCallBack(FromLua(fn));
+            })
+        .Enum<ParabolaTrajectory::TrajectoryType>(
+            "TrajectoryType", {{"Parabola", ParabolaTrajectory::TrajectoryType::Parabola},
+                               {"Linear", ParabolaTrajectory::TrajectoryType::Linear}});
+    LuaClass<ParabolaScaleTrajectory>(lua, "Kiv.B3.Base.ParabolaScaleTrajectory")
+        .Base<ParabolaTrajectory>()
+        .Property("m_scaleParam", &ParabolaScaleTrajectory::m_scaleParam);
+    LuaClass<ParabolaTrajectoryCanCon>(lua, "Kiv.B3.Base.ParabolaTrajectoryCanCon")
+        .Base<ParabolaTrajectory>()
+        .Method("SetAnimateionId", &ParabolaTrajectoryCanCon::SetAnimateionId)
+        .Method("StartAction", &ParabolaTrajectoryCanCon::StartAction)
+        .Property("CharacterId", &ParabolaTrajectoryCanCon::CharacterId,
+                  &ParabolaTrajectoryCanCon::set_CharacterId)
+        .Property(
+            "HasChangeAnimate", [](ParabolaTrajectoryCanCon&) { return false; },
+            [](ParabolaTrajectoryCanCon& t, bool on) { t.set_HasChangeAnimate(on); });
+    LuaClass<CurveTrajectory>(lua, "Kiv.B3.Base.CurveTrajectory").Base<Trajectory>();
+    LuaClass<PolygonalTrajectory>(lua, "Kiv.B3.Base.PolygonalTrajectory").Base<Trajectory>();
+    LuaClass<ScaleTrajectory>(lua, "Kiv.B3.Base.ScaleTrajectory").Base<Trajectory>();
+    LuaClass<AccelTrajectory>(lua, "Kiv.B3.Base.AccelTrajectory")
+        .Base<Trajectory>()
+        .Property("_addSpeed", &AccelTrajectory::_addSpeed)
+        .Property("_startSpeed", &AccelTrajectory::_startSpeed)
+        .Property("addSpeedNodes", &AccelTrajectory::addSpeedNodes)
+        .Property("swing", &AccelTrajectory::swing)
+        .Property("wave", &AccelTrajectory::wave);
+    using Node = AccelTrajectory::AddSpeedNode;
+    LuaClass<Node>(lua, "Kiv.B3.Base.AccelTrajectory.AddSpeedNode")
+        .Constructor<>()
+        .Property("timeNode", &Node::timeNode)
+        .Property("addSpeed", &Node::addSpeed);
+}
+
+}  // namespace

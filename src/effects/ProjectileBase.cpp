@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "effects/Trajectory.h"
 #include "engine/core/TypeRegistry.h"
 #include "resources/ResourceManager.h"
 
@@ -37,6 +38,10 @@ void ProjectileBase::ProjectileGameObjectDestroy(const std::shared_ptr<Engine::G
 
 void ProjectileBase::SetPauseState(bool state) {
     _isPause = state;
+    for (const auto& go : GetPauseObject()) {
+        if (!go || go->IsDestroyed()) continue;
+        if (auto trajectory = go->GetComponent<Trajectory>()) trajectory->SetPauseState(state);
+    }
 }
 
 void ProjectileBase::OnEnable() {

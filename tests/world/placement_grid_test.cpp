@@ -283,6 +283,25 @@ TEST_F(PlacementGridTest, OutOfRangeReadsAndWritesFailAsDocumented) {
     EXPECT_EQ(grid.GetMapData(0, 1), 4);
 }
 
+// Lua writes width and height directly; cells past the storage never reach it.
+TEST_F(PlacementGridTest, SizeFieldsWrittenWithoutInitStayWithinTheStorage) {
+    PostTipsMapData grid;
+    grid.InitMapData(3, 3, 0, -1);
+    grid.UpdateMapData(1, 1, 2);
+    grid.width = 50;
+    grid.height = 4;
+    EXPECT_THROW(grid.GetMapData(40, 0), std::out_of_range);
+    grid.UpdateMapData(40, 0, 1);
+    EXPECT_TRUE(log->Has(Kiv::LogLevel::Info, "PostTipsMapData.UpdateMapData - w = 40, h = 0"));
+    EXPECT_EQ(grid.GetWidget(40, 0), 0);
+    EXPECT_FALSE(grid.NeedChangeWidget(40, 0));
+    grid.UpdateWidget();  // the change recorded earlier, clipped to the storage
+    grid.UpdateMapData(0, 1, 3);
+    grid.onlyUpdateChange = false;
+    grid.UpdateWidget();
+    EXPECT_FALSE(grid.CheckMapDataNull(40, 3, 0, 0));
+}
+
 TEST_F(PlacementGridTest, ReInitialisingResetsValuesAndMasks) {
     PostTipsMapData grid;
     grid.InitMapData(4, 4, 0, -1);

@@ -41,6 +41,15 @@ void PostTipsMapData::InitMapData(int32_t w, int32_t h, int32_t initMapData, int
     }
 }
 
+int32_t PostTipsMapData::StoredValue(int32_t x, int32_t y) const {
+    if (!Inside(x, y))
+        throw std::out_of_range("PostTipsMapData: cell (" + std::to_string(x) + ", " +
+                                std::to_string(y) + ") is outside the grid's " +
+                                std::to_string(_postMapData.size()) +
+                                " cells; size it with InitMapData");
+    return _postMapData[Index(x, y)];
+}
+
 int32_t PostTipsMapData::GetMapData(int32_t w, int32_t h) {
     if (w >= width) {
         Debugger::LogError("获取的宽度值超过地图数据宽度");
@@ -139,7 +148,8 @@ void PostTipsMapData::UpdateWidget() {
     std::vector<ChangeData> cells;
     for (int32_t x = 0; x < width; ++x)
         for (int32_t y = 0; y < height; ++y)
-            if (!onlyUpdateChange || _changeDatas[Index(x, y)] == 1) cells.push_back({x, y});
+            if (Inside(x, y) && (!onlyUpdateChange || _changeDatas[Index(x, y)] == 1))
+                cells.push_back({x, y});
     for (const ChangeData& c : cells) {
         if (!Inside(c.w, c.h)) continue;  // a listener resized the grid
         UpdateWidget(c.w, c.h, GetEdgeNullState(c.w, c.h).widget);
@@ -148,7 +158,7 @@ void PostTipsMapData::UpdateWidget() {
 }
 
 void PostTipsMapData::ClearChangeDatas() {
-    _changeDatas.assign(size_t(width) * size_t(height), 0);
+    _changeDatas.assign(_postMapData.size(), 0);
     _changeDataStruct.clear();
     _isModifyDatas = false;
     _hasChangeData = false;

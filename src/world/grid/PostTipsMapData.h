@@ -59,14 +59,17 @@ public:
     // Bit set for every occupied position of the 3x3 block around (x, y).
     EdgeNullState GetEdgeNullState(int32_t x, int32_t y);
 
-    bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    // Inside the size and the storage (Lua may write width and height without InitMapData).
+    bool Inside(int32_t x, int32_t y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && Index(x, y) < _postMapData.size();
+    }
     // Inside the grid and free or locked (read through GetMapData, so overrides count).
     bool IsEmpty(int32_t x, int32_t y);
     const std::vector<ChangeData>& changeDatas() const { return _changeDataStruct; }
 
 protected:
     size_t Index(int32_t x, int32_t y) const { return size_t(x) * size_t(height) + size_t(y); }
-    int32_t StoredValue(int32_t x, int32_t y) const { return _postMapData[Index(x, y)]; }
+    int32_t StoredValue(int32_t x, int32_t y) const;
 
     std::vector<int32_t> _postMapData;  // [width, height], x major
     std::vector<int32_t> _widgetList;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <type_traits>
 
@@ -20,6 +21,19 @@ constexpr int32_t kW[8] = {1, 2, 4, 8, 0, 0, 0, 0};
 constexpr int32_t kM[8] = {16, 16, 16, 16, 3, 6, 12, 9};
 
 constexpr double kDiagonalExtra = 0.414;
+
+// The eight-direction heuristic is max(dx, dy) + D(min(dx, dy)) with D(m) = m - m/2 - m/4 + m/16
+// (integer halves, as the formula floors them); D by table for goals within kNearGoal of the grid.
+constexpr int32_t kNearGoal = 1024;
+constexpr int32_t kDiagonalTableSize = SceneMap::kLength + SceneMap::kWidth + 2 * kNearGoal;
+struct DiagonalTable {
+    int32_t part[kDiagonalTableSize];
+    constexpr DiagonalTable() : part() {
+        for (int32_t m = 0; m < kDiagonalTableSize; ++m)
+            part[m] = m - (m >> 1) - (m >> 2) + (m >> 4);
+    }
+};
+constexpr DiagonalTable kDiagonal;
 
 // Four-direction mode: by the bits of the straight neighbours that exist, the diagonals that may
 // be taken (those with a missing straight neighbour beside them).
@@ -49,13 +63,15 @@ AStar::AStar(int32_t maxSize)
     : Engine::Object("AStar"),
       _openCapacity(maxSize),
       _listHead(new int32_t[kRing + 1]),
-      _cells(new CellState[SceneMap::kCellCount]()) {
+      _cells(new CellState[SceneMap::kCellCount]()),
+      _closedBits(new uint8_t[SceneMap::kLength * SceneMap::kRowBytes]()) {
     _listHead[kFar] = -1;
     if (maxSize < 0) {
         throw std::invalid_argument(
             Format("AStar: the open set's capacity must not be negative (got {0})", maxSize));
     }
     _heap.reserve(static_cast<size_t>(std::min(maxSize, SceneMap::kCellCount)));
+    _run.reserve(_heap.capacity());
     _result.reserve(64);
 }
 
@@ -166,9 +182,14 @@ double AStar::GetWeight(int32_t cx, int32_t cy, int32_t nx, int32_t ny) {
 
 [[gnu::always_inline]] inline int32_t AStar::NewNode(int32_t key, double f, double g,
                                                      int32_t buildingId, int32_t parent) {
-    int32_t index = static_cast<int32_t>(_nodes.size());
-    _nodes.push_back(Node{f, g, key, parent, buildingId, -1, -1, -1});
-    return index;
+    if (static_cast<size_t>(_nodeCount) == _nodes.size()) [[unlikely]]
+        GrowNodes();
+    _nodes[static_cast<size_t>(_nodeCount)] = Node{f, g, key, parent, buildingId, -1, -1, -1};
+    return _nodeCount++;
+}
+
+void AStar::GrowNodes() {
+    _nodes.resize(std::max<size_t>(64, _nodes.size() * 2));
 }
 
 [[gnu::always_inline]] inline void AStar::GrowOpenSetIfFull() {
@@ -198,21 +219,17 @@ inline int32_t NodeOf(unsigned __int128 key) {
 
 [[gnu::always_inline]] inline void AStar::SiftUp(int32_t pos, HeapKey entry) {
     HeapKey* heap = _heap.data();
-    Node* nodes = _nodes.data();
     while (pos > 0) {
         const int32_t parent = (pos - 1) >> 2;
         if (!(entry < heap[parent])) break;
         heap[pos] = heap[parent];
-        nodes[NodeOf(heap[pos])].pos = pos;
         pos = parent;
     }
     heap[pos] = entry;
-    nodes[NodeOf(entry)].pos = pos;
 }
 
 void AStar::SiftDown(int32_t pos, HeapKey entry) {
     HeapKey* heap = _heap.data();
-    Node* nodes = _nodes.data();
     const int32_t count = static_cast<int32_t>(_heap.size());
     for (;;) {
         const int32_t first = 4 * pos + 1;
@@ -238,16 +255,30 @@ void AStar::SiftDown(int32_t pos, HeapKey entry) {
         }
         if (!(bestKey < entry)) break;
         heap[pos] = bestKey;
-        nodes[NodeOf(bestKey)].pos = pos;
         pos = best;
     }
     heap[pos] = entry;
-    nodes[NodeOf(entry)].pos = pos;
 }
 
-void AStar::Heapify() {
-    const int32_t count = static_cast<int32_t>(_heap.size());
-    for (int32_t i = (count - 2) / 4; i >= 0; --i) SiftDown(i, _heap[static_cast<size_t>(i)]);
+// A bucket's nodes, gathered in the heap's array, become the sorted run.
+void AStar::MakeRun() {
+    _run.swap(_heap);
+    _heap.clear();
+    _runPos = 0;
+    const size_t n = _run.size();
+    if (n > 32) {
+        std::sort(_run.begin(), _run.end());
+        return;
+    }
+    // Lists hand their nodes newest first, so a bucket comes nearly sorted the other way round.
+    std::reverse(_run.begin(), _run.end());
+    HeapKey* run = _run.data();
+    for (size_t i = 1; i < n; ++i) {
+        const HeapKey key = run[i];
+        size_t j = i;
+        for (; j > 0 && key < run[j - 1]; --j) run[j] = run[j - 1];
+        run[j] = key;
+    }
 }
 
 [[gnu::always_inline]] inline void AStar::ListPush(int32_t list, int32_t node) {
@@ -288,11 +319,9 @@ template <bool kBulk>
     if (bucket <= _bucket) {
         const HeapKey key = (HeapKey(ordered) << 32) | static_cast<uint32_t>(node);
         _heap.push_back(key);
-        if constexpr (kBulk) {
-            _nodes[static_cast<size_t>(node)].pos = static_cast<int32_t>(_heap.size()) - 1;
-        } else {
-            SiftUp(static_cast<int32_t>(_heap.size()) - 1, key);
-        }
+        _nodes[static_cast<size_t>(node)].pos = kInHeap;
+        ++_heapCount;
+        if constexpr (!kBulk) SiftUp(static_cast<int32_t>(_heap.size()) - 1, key);
     } else if (bucket - _bucket < kRing) {
         ListPush(static_cast<int32_t>(bucket & (kRing - 1)), node);
     } else {
@@ -304,8 +333,11 @@ template <bool kBulk>
 
 [[gnu::always_inline]] inline void AStar::Requeue(int32_t node) {
     Node& n = _nodes[static_cast<size_t>(node)];
-    if (n.pos >= 0) {
-        SiftUp(n.pos, MakeKey(n.f, node));
+    if (n.pos == kInHeap) {
+        // The old entry stays behind and is skipped when it comes up.
+        const HeapKey key = MakeKey(n.f, node);
+        _heap.push_back(key);
+        SiftUp(static_cast<int32_t>(_heap.size()) - 1, key);
         return;
     }
     const int32_t list = -2 - n.pos;
@@ -322,9 +354,10 @@ void AStar::MoveListToHeap(int32_t list) {
     for (int32_t i = _listHead[list]; i >= 0;) {
         Node& n = _nodes[static_cast<size_t>(i)];
         const int32_t next = n.next;
-        n.pos = static_cast<int32_t>(_heap.size());
+        n.pos = kInHeap;
         _heap.push_back(MakeKey(n.f, i));
         --_listCount;
+        ++_heapCount;
         i = next;
     }
     _listHead[list] = -1;
@@ -334,12 +367,13 @@ void AStar::MoveListToHeap(int32_t list) {
 // The starts of a query, all added before its search, are sorted in at once: the queue begins
 // at their least bucket.
 void AStar::QueueStarts() {
-    if (_nodes.empty()) return;
+    if (_nodeCount == 0) return;
     uint64_t least = ~uint64_t(0);
-    for (const Node& n : _nodes) least = std::min(least, Ordered(n.f) >> kBucketShift);
+    for (int32_t i = 0; i < _nodeCount; ++i)
+        least = std::min(least, Ordered(_nodes[static_cast<size_t>(i)].f) >> kBucketShift);
     _bucket = least;
-    for (int32_t i = 0; i < static_cast<int32_t>(_nodes.size()); ++i) Enqueue<true>(i);
-    Heapify();
+    for (int32_t i = 0; i < _nodeCount; ++i) Enqueue<true>(i);
+    MakeRun();
 }
 
 // The heap ran empty: the next bucket's nodes become the heap.
@@ -380,18 +414,33 @@ bool AStar::Refill() {
         _bucket = next;
         MoveListToHeap(static_cast<int32_t>(next & (kRing - 1)));
     }
-    Heapify();
+    MakeRun();
     return true;
 }
 
 [[gnu::always_inline]] inline int32_t AStar::Dequeue() {
-    if (_heap.empty() && !Refill()) return -1;
-    const int32_t top = NodeOf(_heap.front());
-    const HeapKey last = _heap.back();
-    _heap.pop_back();
-    if (!_heap.empty()) SiftDown(0, last);
-    _nodes[static_cast<size_t>(top)].pos = -1;
-    return top;
+    for (;;) {
+        HeapKey entry;
+        const bool runLeft = _runPos < _run.size();
+        if (runLeft && (_heap.empty() || _run[_runPos] < _heap.front())) {
+            entry = _run[_runPos++];
+        } else if (!_heap.empty()) {
+            entry = _heap.front();
+            const HeapKey last = _heap.back();
+            _heap.pop_back();
+            if (!_heap.empty()) SiftDown(0, last);
+        } else {
+            if (!Refill()) return -1;
+            continue;
+        }
+        const int32_t top = NodeOf(entry);
+        Node& n = _nodes[static_cast<size_t>(top)];
+        // An entry left behind when the node's f went down.
+        if (static_cast<uint64_t>(entry >> 32) != Ordered(n.f)) continue;
+        n.pos = -1;
+        --_heapCount;
+        return top;
+    }
 }
 
 void AStar::AddStartPath(int32_t x, int32_t y, double f, double g, int32_t buildingId) {
@@ -412,6 +461,7 @@ void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t bui
         if (f0 < node.f) {
             node.f = f0;
             node.g = g0;
+            state.g = g0;
             node.buildingId = buildingId;
             if (_searched) Requeue(state.node);
             ++_searchCount;
@@ -424,6 +474,7 @@ void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t bui
     if (_searched) Enqueue(index);
     state.mark = (state.mark >> 2) == _generation ? state.mark | 1u : OpenMark();
     state.node = index;
+    state.g = g0;
     ++_searchCount;
 }
 
@@ -501,16 +552,120 @@ double AStar::WallCost(const MapNode& next, double cost) const {
 // are rarely in the nearest cache.
 [[gnu::always_inline]] inline void AStar::Prefetch(const SceneMap& map, int32_t key) const {
     constexpr int32_t W = SceneMap::kWidth;
-    const int32_t first = std::max(key - W - 1, 0);
-    const int32_t last = std::min(key + W + 1, SceneMap::kCellCount - 1);
-    for (int32_t row = first; row <= last; row += W) {
-        const int32_t end = std::min(row + 2, last);
-        __builtin_prefetch(map.cellsData() + row);
-        __builtin_prefetch(map.cellsData() + end);
+    if (key <= W || key >= SceneMap::kCellCount - W - 1) return;
+    for (const int32_t row : {key - W - 1, key - 1, key + W - 1}) {
+        const MapNode* cells = map.cellsData() + row;
+        __builtin_prefetch(cells);
+        __builtin_prefetch(cells + 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(cells + 3) - 1);
         __builtin_prefetch(_cells.get() + row);
-        __builtin_prefetch(_cells.get() + end);
-        __builtin_prefetch(map.existsData() + row);
+        __builtin_prefetch(reinterpret_cast<const char*>(_cells.get() + row + 3) - 1);
     }
+}
+
+namespace {
+// Row bits (the columns y - 1, y, y + 1 of one row) to neighbour bits in the search's order.
+constexpr uint8_t kRowToNeighbours[3][8] = {
+    {0x00, 0x20, 0x04, 0x24, 0x40, 0x60, 0x44, 0x64},  // row x - 1: directions 5, 2, 6
+    {0x00, 0x02, 0x00, 0x02, 0x08, 0x0A, 0x08, 0x0A},  // row x: directions 1, 3
+    {0x00, 0x10, 0x01, 0x11, 0x80, 0x90, 0x81, 0x91},  // row x + 1: directions 4, 0, 7
+};
+inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
+    uint64_t word;
+    std::memcpy(&word, bits + x * SceneMap::kRowBytes + (y - 1) / 8, sizeof word);
+    return static_cast<uint32_t>(word >> ((y - 1) % 8)) & 7u;
+}
+}  // namespace
+
+// The eight neighbours of an inner cell (0 < x < length - 1, 0 < y < width - 1) as bits.
+[[gnu::always_inline]] inline uint32_t AStar::NeighbourBits(const uint8_t* bits, int32_t x,
+                                                            int32_t y) {
+    return kRowToNeighbours[0][RowBits(bits, x - 1, y)] | kRowToNeighbours[1][RowBits(bits, x, y)] |
+           kRowToNeighbours[2][RowBits(bits, x + 1, y)];
+}
+
+// One node inside the border, with every closed cell known to pass the wall table: the closed
+// and missing neighbours are sorted out from the marks before any cell is read, and only the rest
+// are weighed. False, with nothing done, when a neighbour's cell would have to be made from the
+// template (the step-by-step path does that in order).
+template <bool kXY4, bool kAddNear>
+[[gnu::noinline]] bool AStar::ExpandInside(const SceneMap& map, int32_t current, int32_t key,
+                                           double curG, int32_t curBuilding, bool hasTemplate) {
+    constexpr int32_t W = SceneMap::kWidth;
+    constexpr int32_t kOff[8] = {W, -1, -W, 1, W - 1, -W - 1, -W + 1, W + 1};
+    const uint32_t openMark = OpenMark();
+    const uint32_t closedMark = ClosedMark();
+    (void)closedMark;
+    CellState* const states = _cells.get() + key;
+    const int32_t cx = key / W;
+    const int32_t cy = key % W;
+    const uint32_t exist = NeighbourBits(map.existsBits(), cx, cy);
+    if (exist != 0xFF && hasTemplate) return false;
+    const uint32_t closed = NeighbourBits(_closedBits.get(), cx, cy);
+    uint32_t taken = exist;
+    if constexpr (kXY4) taken &= 0xFu | kDiagonalsTaken[exist & 0xFu];
+    const MapNode* cells = map.cellsData() + key;
+    const int32_t* ax = _goalDx + cx;
+    const int32_t* ay = _goalDy + cy;
+    int32_t count = 0;
+    // Straight steps first, then diagonals (the enqueue order), each loop with its kind fixed.
+    auto weigh = [&]<bool diagonal>(uint32_t left) __attribute__((always_inline)) {
+        for (; left != 0; left &= left - 1) {
+            const int d = std::countr_zero(left);
+            const MapNode& next = cells[kOff[d]];
+            int64_t w = next.weight;
+            if constexpr (kAddNear && diagonal) {
+                const MapNode& a = cells[kDx[d] * W];
+                const MapNode& b = cells[kDy[d]];
+                w += (a.buildingId != 0) * int64_t(a.weight);
+                w += (b.buildingId != 0) * int64_t(b.weight);
+            }
+            const bool inside = (curBuilding != 0) & (curBuilding == next.buildingId);
+            double cost = inside ? 1.0 : static_cast<double>(w);
+            if constexpr (diagonal) cost += kDiagonalExtra;
+            if (next.buildingLevel != 0) [[unlikely]]
+                cost = WallCost(next, cost);
+            const double g = curG + cost;
+            CellState& ns = states[kOff[d]];
+            const bool open = IsOpen(ns.mark, openMark);
+            // The same cell's h is added to both, and rounding keeps the order of the sums, so a
+            // g that is not lower cannot give a lower f.
+            if (open && !(g < ns.g)) continue;
+            const int32_t hx = ax[kDx[d]], hy = ay[kDy[d]];
+            double h;
+            if constexpr (kXY4) {
+                h = static_cast<double>(hx + hy);
+            } else {
+                h = static_cast<double>(std::max(hx, hy) + kDiagonal.part[std::min(hx, hy)]);
+            }
+            const double f = g + h;
+            if (open) {
+                const int32_t index = ns.node;
+                Node& node = _nodes[static_cast<size_t>(index)];
+                if (f < node.f) {
+                    node.f = f;
+                    node.g = g;
+                    ns.g = g;
+                    node.parent = current;
+                    Requeue(index);
+                    ++count;
+                }
+            } else {
+                const int32_t index = NewNode(key + kOff[d], f, g, next.buildingId, current);
+                GrowOpenSetIfFull();
+                Enqueue(index);
+                ns.mark = openMark;
+                ns.node = index;
+                ns.g = g;
+                ++count;
+            }
+        }
+    };
+    const uint32_t left = taken & ~closed;
+    weigh.template operator()<false>(left & 0x0Fu);
+    weigh.template operator()<true>(left & 0xF0u);
+    _searchCount += count;
+    return true;
 }
 
 // The search loop, compiled once per mode so that the per-neighbour work has no mode tests and
@@ -531,16 +686,22 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
     // Cells are on the grid, so the goal is compared as coordinates (an off-grid goal is never
     // reached); the cheap 32-bit heuristic is exact while the goal is near the grid.
     const bool nearGoal = std::abs(int64_t(gx)) < (1 << 29) && std::abs(int64_t(gy)) < (1 << 29);
+    const bool goalByTable = gx >= -kNearGoal && gx < SceneMap::kLength + kNearGoal &&
+                             gy >= -kNearGoal && gy < SceneMap::kWidth + kNearGoal;
     const bool hasTemplate = map.defaultValue() != nullptr;
     // A closed neighbour is skipped unweighed once every closed cell is known to pass the wall
     // table: cells opened by this search passed it when they were weighed, so only the starts
     // need a look, and only when no earlier search left closed cells behind.
-    bool fastNeighbours = nearGoal && !_searched;
-    for (size_t i = 0; fastNeighbours && i < _nodes.size(); ++i) {
+    bool fastNeighbours = goalByTable && !_searched;
+    for (size_t i = 0; fastNeighbours && i < static_cast<size_t>(_nodeCount); ++i) {
         const MapNode* cell = map.cellsData() + _nodes[i].key;
         const uint32_t slot = static_cast<uint32_t>(cell->buildingLevel) - 1u;
         if (cell->buildingLevel != 0 && !(_hasWallValue && slot < _wallValue.size()))
             fastNeighbours = false;
+    }
+    if (fastNeighbours) {
+        for (int32_t x = 0; x < SceneMap::kLength; ++x) _goalDx[x] = std::abs(x - gx);
+        for (int32_t y = 0; y < SceneMap::kWidth; ++y) _goalDy[y] = std::abs(y - gy);
     }
     if (!_searched) QueueStarts();
     _searched = true;
@@ -548,7 +709,8 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
     for (;;) {
         const int32_t current = Dequeue();
         if (current < 0) break;
-        if (!_heap.empty()) Prefetch(map, _nodes[static_cast<size_t>(NodeOf(_heap.front()))].key);
+        if (_runPos < _run.size())
+            Prefetch(map, _nodes[static_cast<size_t>(NodeOf(_run[_runPos]))].key);
         const int32_t key = _nodes[static_cast<size_t>(current)].key;
         const double curG = _nodes[static_cast<size_t>(current)].g;
         CellState& state = _cells[key];
@@ -557,6 +719,7 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
 
         const int32_t cx = key / SceneMap::kWidth;
         const int32_t cy = key % SceneMap::kWidth;
+        _closedBits[cx * SceneMap::kRowBytes + cy / 8] |= uint8_t(1u << (cy % 8));
         if (cx == gx && cy == gy) return BuildResult(current);
         const MapNode* curCell = map.Find(key);
         if (!curCell) continue;
@@ -569,60 +732,9 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
         // Inside the border, with every neighbour's cell already made and every closed cell known
         // to pass the wall table, the closed and missing neighbours are sorted out without
         // branches and only the rest are weighed; anything else takes the step-by-step path.
-        if (fastNeighbours && east && west && south && north) {
-            const uint8_t* exists = map.existsData() + key;
-            const CellState* states = _cells.get() + key;
-            constexpr int32_t W = SceneMap::kWidth;
-            constexpr int32_t kOff[8] = {W, -1, -W, 1, W - 1, -W - 1, -W + 1, W + 1};
-            uint32_t exist = 0, closed = 0;
-            for (int d = 0; d < 8; ++d) {
-                exist |= uint32_t(exists[kOff[d]] != 0) << d;
-                closed |= uint32_t(IsClosed(states[kOff[d]].mark, closedMark)) << d;
-            }
-            if (exist == 0xFF || !hasTemplate) {
-                uint32_t taken = exist;
-                if constexpr (kXY4) taken &= 0xFu | kDiagonalsTaken[exist & 0xFu];
-                const MapNode* cells = map.cellsData() + key;
-                for (uint32_t left = taken & ~closed; left != 0; left &= left - 1) {
-                    const int d = std::countr_zero(left);
-                    const MapNode& next = cells[kOff[d]];
-                    const bool diagonal = d >= 4;
-                    int64_t w = next.weight;
-                    if (kAddNear && diagonal) {
-                        const MapNode& a = cells[kDx[d] * W];
-                        const MapNode& b = cells[kDy[d]];
-                        w += (a.buildingId != 0) * int64_t(a.weight);
-                        w += (b.buildingId != 0) * int64_t(b.weight);
-                    }
-                    const bool inside = (curBuilding != 0) & (curBuilding == next.buildingId);
-                    double cost = inside ? 1.0 : static_cast<double>(w);
-                    cost += diagonal ? kDiagonalExtra : 0.0;
-                    if (next.buildingLevel != 0) cost = WallCost(next, cost);
-                    const double g = curG + cost;
-                    const double f = g + heuristic(cx + kDx[d], cy + kDy[d]);
-                    const int32_t nkey = key + kOff[d];
-                    CellState& ns = _cells[nkey];
-                    if (IsOpen(ns.mark, openMark)) {
-                        Node& node = _nodes[static_cast<size_t>(ns.node)];
-                        if (f < node.f) {
-                            node.f = f;
-                            node.g = g;
-                            node.parent = current;
-                            Requeue(ns.node);
-                            ++_searchCount;
-                        }
-                    } else {
-                        const int32_t index = NewNode(nkey, f, g, next.buildingId, current);
-                        GrowOpenSetIfFull();
-                        Enqueue(index);
-                        ns.mark = openMark;
-                        ns.node = index;
-                        ++_searchCount;
-                    }
-                }
-                continue;
-            }
-        }
+        if (fastNeighbours && east && west && south && north &&
+            ExpandInside<kXY4, kAddNear>(map, current, key, curG, curBuilding, hasTemplate))
+            continue;
 
         [[maybe_unused]] int32_t sum = 0;
         auto visit = [&]<int D>(std::integral_constant<int, D>) __attribute__((always_inline)) {
@@ -672,6 +784,7 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
                 if (f < node.f) {
                     node.f = f;
                     node.g = g;
+                    ns.g = g;
                     node.parent = current;
                     Requeue(ns.node);
                     ++_searchCount;
@@ -682,6 +795,7 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
                 Enqueue(index);
                 ns.mark = openMark;
                 ns.node = index;
+                ns.g = g;
                 ++_searchCount;
             }
         };
@@ -704,24 +818,27 @@ void AStar::Clear() {
     _searchCount = 0;
     _searched = false;
     _heap.clear();
+    _run.clear();
+    _runPos = 0;
+    _heapCount = 0;
     _listHead[kFar] = -1;
     std::fill(std::begin(_listBits), std::end(_listBits), 0);
     _listCount = 0;
     _farCount = 0;
     _bucket = 0;
     _farLeast = ~uint64_t(0);
-    _nodes.clear();
-    if (_nodes.capacity() > static_cast<size_t>(_poolLimit)) {
+    _nodeCount = 0;
+    if (_nodes.size() > static_cast<size_t>(_poolLimit)) {
         // Keep at most the pool limit between queries, so one huge search does not pin memory.
-        std::vector<Node> kept;
-        kept.reserve(static_cast<size_t>(_poolLimit));
+        std::vector<Node> kept(static_cast<size_t>(_poolLimit));
         _nodes.swap(kept);
     }
+    std::fill_n(_closedBits.get(), SceneMap::kLength * SceneMap::kRowBytes, uint8_t(0));
     _wallValue.clear();
     _hasWallValue = false;
     if (++_generation == (1u << 30)) {
         // The marks hold 30 bits of generation: after that many queries, start them over.
-        std::fill_n(_cells.get(), SceneMap::kCellCount, CellState{0, 0});
+        std::fill_n(_cells.get(), SceneMap::kCellCount, CellState{0, 0, 0});
         _generation = 1;
     }
 }

@@ -79,16 +79,13 @@ public:
     int32_t searchCount() const { return _searchCount; }
     int32_t OpenCount() const {
         // Before the first search every node is a start waiting to be queued.
-        return _searched ? static_cast<int32_t>(_heap.size()) + _listCount
-                         : static_cast<int32_t>(_nodes.size());
+        return _searched ? _heapCount + _listCount : _nodeCount;
     }
     int32_t OpenCapacity() const { return _openCapacity; }
     // Nodes made since the last Clear.
-    int32_t NodeCount() const { return static_cast<int32_t>(_nodes.size()); }
+    int32_t NodeCount() const { return _nodeCount; }
     // Node slots ready for reuse without allocating.
-    int32_t PooledNodeCount() const {
-        return static_cast<int32_t>(_nodes.capacity() - _nodes.size());
-    }
+    int32_t PooledNodeCount() const { return static_cast<int32_t>(_nodes.size()) - _nodeCount; }
     int32_t PoolLimit() const { return _poolLimit; }
     void SetPoolLimit(int32_t limit);
 
@@ -99,7 +96,7 @@ private:
         int32_t key;
         int32_t parent;  // node index, -1 on a start
         int32_t buildingId;
-        int32_t pos;         // >= 0: place in the heap; <= -2: in list -2 - pos; -1: not queued
+        int32_t pos;         // kInHeap, in list -2 - pos (<= -2), or -1: not queued
         int32_t prev, next;  // list links
     };
     // (f, node) packed so that one unsigned compare orders it: f mapped to an order-keeping
@@ -112,6 +109,7 @@ private:
     struct CellState {
         uint32_t mark;
         int32_t node;  // the open node
+        double g;      // its g, read without touching the node
     };
     uint32_t OpenMark() const { return _generation << 2 | 1u; }
     uint32_t ClosedMark() const { return _generation << 2 | 2u; }
@@ -133,6 +131,8 @@ private:
     double StepCost(SceneMap& map, const MapNode& cur, const MapNode& next, int32_t cx, int32_t cy,
                     int32_t nx, int32_t ny, bool diagonal) const;
     int32_t NewNode(int32_t key, double f, double g, int32_t buildingId, int32_t parent);
+    void GrowNodes();
+    static uint32_t NeighbourBits(const uint8_t* bits, int32_t x, int32_t y);
     void GrowOpenSetIfFull();
     // The open set: a small heap holds every node whose bucket is at most _bucket, so its top is
     // the least open node; later buckets wait unordered in lists (a ring of kRing buckets after
@@ -154,10 +154,13 @@ private:
     const std::vector<int32_t>& BuildResult(int32_t goalNode);
     double WallCost(const MapNode& next, double cost) const;
     void AddStartCell(int32_t key, const MapNode& cell, double g, int32_t buildingId);
-    void Heapify();
+    void MakeRun();
     void Prefetch(const SceneMap& map, int32_t key) const;
     template <bool kXY4, bool kAddNear>
     const std::vector<int32_t>& Run(SceneMap& map);
+    template <bool kXY4, bool kAddNear>
+    bool ExpandInside(const SceneMap& map, int32_t current, int32_t key, double curG,
+                      int32_t curBuilding, bool hasTemplate);
 
     std::shared_ptr<SceneMap> _map;
     double _attackRange = 0;
@@ -177,15 +180,25 @@ private:
     int32_t _openCapacity;
     int32_t _poolLimit = kDefaultPoolLimit;
     uint32_t _generation = 1;
-    bool _searched = false;  // a search ran since Clear: closed cells may predate the wall table
-    std::vector<Node> _nodes;
+    bool _searched = false;    // a search ran since Clear: closed cells may predate the wall table
+    std::vector<Node> _nodes;  // every slot made; the first _nodeCount are in use
+    int32_t _nodeCount = 0;
+    // Per query: distance to the goal of every column and row.
+    int32_t _goalDx[SceneMap::kLength];
+    int32_t _goalDy[SceneMap::kWidth];
 
     // f's order-keeping bits >> kBucketShift: 1024 buckets per power of two; the ring spans
     // eight powers of two above the current bucket.
     static constexpr int kBucketShift = 42;
     static constexpr int32_t kRing = 8192;  // power of two
     static constexpr int32_t kFar = kRing;  // list index of the far list
-    std::vector<HeapKey> _heap;             // 4-ary
+    // 4-ary. A node whose f goes down while in the heap gets a second entry; the outdated one
+    // (its f no longer the node's) is skipped when it comes up, so no entry ever moves for a node.
+    std::vector<HeapKey> _heap;
+    static constexpr int32_t kInHeap = 0;
+    std::vector<HeapKey> _run;  // the current bucket, sorted, taken from _runPos on
+    size_t _runPos = 0;
+    int32_t _heapCount = 0;  // nodes in the heap and the run
     uint64_t _bucket = 0;
     std::unique_ptr<int32_t[]>
         _listHead;  // kRing + 1 lists; a ring head counts while its bit is set
@@ -194,6 +207,9 @@ private:
     int32_t _farCount = 0;
     uint64_t _farLeast = ~uint64_t(0);  // no far node has a lower bucket
     std::unique_ptr<CellState[]> _cells;
+    // Cells closed in this generation, as bits in the layout of SceneMap::existsBits.
+    std::unique_ptr<uint8_t[]> _closedBits;
+
     std::vector<int32_t> _result;
 };
 

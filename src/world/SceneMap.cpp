@@ -10,7 +10,10 @@ namespace Kiv::B3::Base {
 SceneMap::SceneMap()
     : Engine::Object("SceneMap"),
       _cells(new MapNode[kCellCount]),
-      _exists(new uint8_t[kCellCount]()) {}
+      _exists(new uint8_t[kCellCount]()),
+      _existsBits(new uint8_t[kLength * kRowBytes]()) {
+    static_assert((kWidth - 2) / 8 + 8 <= kRowBytes, "an 8-byte read of a row stays in its bytes");
+}
 
 SceneMap::~SceneMap() = default;
 
@@ -35,6 +38,7 @@ MapNode* SceneMap::Create(int32_t key) {
     cell.x = key / kWidth;
     cell.y = key % kWidth;
     _exists[key] = 1;
+    _existsBits[cell.x * kRowBytes + cell.y / 8] |= uint8_t(1u << (cell.y % 8));
     ++_cellCount;
     return &cell;
 }

@@ -61,6 +61,10 @@ public:
     // with a zero flag.
     const MapNode* cellsData() const { return _cells.get(); }
     const uint8_t* existsData() const { return _exists.get(); }
+    // The same flags as bits: row x holds column y at bit y of the kRowBytes bytes from
+    // x * kRowBytes, so that one unaligned 64-bit read gives a cell's neighbours in that row.
+    static constexpr int32_t kRowBytes = 32;
+    const uint8_t* existsBits() const { return _existsBits.get(); }
 
     // Get by cell key (0 <= key < kCellCount); the search's access path.
     MapNode* Find(int32_t key) {
@@ -74,6 +78,7 @@ private:
 
     std::unique_ptr<MapNode[]> _cells;
     std::unique_ptr<uint8_t[]> _exists;
+    std::unique_ptr<uint8_t[]> _existsBits;
     int32_t _cellCount = 0;
     bool _hasTemplate = false;
     MapNode _template;

@@ -351,15 +351,18 @@ template <bool kBulk>
 }
 
 void AStar::MoveListToHeap(int32_t list) {
+    Node* nodes = _nodes.data();
+    int32_t moved = 0;
     for (int32_t i = _listHead[list]; i >= 0;) {
-        Node& n = _nodes[static_cast<size_t>(i)];
+        Node& n = nodes[i];
         const int32_t next = n.next;
         n.pos = kInHeap;
         _heap.push_back(MakeKey(n.f, i));
-        --_listCount;
-        ++_heapCount;
+        ++moved;
         i = next;
     }
+    _listCount -= moved;
+    _heapCount += moved;
     _listHead[list] = -1;
     _listBits[list >> 6] &= ~(uint64_t(1) << (list & 63));
 }
@@ -597,8 +600,8 @@ template <bool kXY4, bool kAddNear>
     const uint32_t closedMark = ClosedMark();
     (void)closedMark;
     CellState* const states = _cells.get() + key;
-    const int32_t cx = key / W;
-    const int32_t cy = key % W;
+    const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key) / W);
+    const int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(key) % W);
     const uint32_t exist = NeighbourBits(map.existsBits(), cx, cy);
     if (exist != 0xFF && hasTemplate) return false;
     const uint32_t closed = NeighbourBits(_closedBits.get(), cx, cy);
@@ -717,9 +720,11 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
         const bool stillOpen = IsOpen(state.mark, openMark) && state.node != current;
         state.mark = closedMark | (stillOpen ? 1u : 0u);
 
-        const int32_t cx = key / SceneMap::kWidth;
-        const int32_t cy = key % SceneMap::kWidth;
-        _closedBits[cx * SceneMap::kRowBytes + cy / 8] |= uint8_t(1u << (cy % 8));
+        // Keys are never negative: unsigned division is cheaper.
+        const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key) / SceneMap::kWidth);
+        const int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(key) % SceneMap::kWidth);
+        const auto ucy = static_cast<uint32_t>(cy);
+        _closedBits[cx * SceneMap::kRowBytes + ucy / 8] |= uint8_t(1u << (ucy % 8));
         if (cx == gx && cy == gy) return BuildResult(current);
         const MapNode* curCell = map.Find(key);
         if (!curCell) continue;
@@ -732,7 +737,9 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
         // Inside the border, with every neighbour's cell already made and every closed cell known
         // to pass the wall table, the closed and missing neighbours are sorted out without
         // branches and only the rest are weighed; anything else takes the step-by-step path.
-        if (fastNeighbours && east && west && south && north &&
+        const bool inner = static_cast<uint32_t>(cx - 1) < uint32_t(SceneMap::kLength - 2) &&
+                           static_cast<uint32_t>(cy - 1) < uint32_t(SceneMap::kWidth - 2);
+        if (fastNeighbours && inner &&
             ExpandInside<kXY4, kAddNear>(map, current, key, curG, curBuilding, hasTemplate))
             continue;
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <type_traits>
 
@@ -178,6 +179,13 @@ double AStar::GetWeight(int32_t cx, int32_t cy, int32_t nx, int32_t ny) {
     }
     const bool diagonal = std::abs(cx - nx) + std::abs(cy - ny) == 2;
     return StepCost(map, *cur, *next, cx, cy, nx, ny, diagonal);
+}
+
+// The least a step onto the cell can cost: 1 inside a building, else the cell's weight, plus the
+// diagonal's extra; a wall's cost is not bounded this way.
+[[gnu::always_inline]] inline double AStar::EntryLowerBound(const MapNode& cell) {
+    if (cell.buildingLevel != 0) return -std::numeric_limits<double>::infinity();
+    return std::min(1.0, static_cast<double>(cell.weight));
 }
 
 [[gnu::always_inline]] inline int32_t AStar::NewNode(int32_t key, double f, double g,
@@ -478,6 +486,7 @@ void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t bui
     state.mark = (state.mark >> 2) == _generation ? state.mark | 1u : OpenMark();
     state.node = index;
     state.g = g0;
+    state.entryLow = EntryLowerBound(cell);
     ++_searchCount;
 }
 
@@ -556,14 +565,18 @@ double AStar::WallCost(const MapNode& next, double cost) const {
 [[gnu::always_inline]] inline void AStar::Prefetch(const SceneMap& map, int32_t key) const {
     constexpr int32_t W = SceneMap::kWidth;
     if (key <= W || key >= SceneMap::kCellCount - W - 1) return;
-    for (const int32_t row : {key - W - 1, key - 1, key + W - 1}) {
-        const MapNode* cells = map.cellsData() + row;
-        __builtin_prefetch(cells);
-        __builtin_prefetch(cells + 1);
-        __builtin_prefetch(reinterpret_cast<const char*>(cells + 3) - 1);
-        __builtin_prefetch(_cells.get() + row);
-        __builtin_prefetch(reinterpret_cast<const char*>(_cells.get() + row + 3) - 1);
-    }
+    const MapNode* cells = map.cellsData() + key - 1;
+    const CellState* states = _cells.get() + key - 1;
+    auto row = [&](int32_t offset) __attribute__((always_inline)) {
+        __builtin_prefetch(cells + offset);
+        __builtin_prefetch(cells + offset + 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(cells + offset + 3) - 1);
+        __builtin_prefetch(states + offset);
+        __builtin_prefetch(reinterpret_cast<const char*>(states + offset + 3) - 1);
+    };
+    row(-W);
+    row(0);
+    row(W);
 }
 
 namespace {
@@ -573,10 +586,12 @@ constexpr uint8_t kRowToNeighbours[3][8] = {
     {0x00, 0x02, 0x00, 0x02, 0x08, 0x0A, 0x08, 0x0A},  // row x: directions 1, 3
     {0x00, 0x10, 0x01, 0x11, 0x80, 0x90, 0x81, 0x91},  // row x + 1: directions 4, 0, 7
 };
+// Columns y - 1, y, y + 1 of row x (y >= 1), in the low three bits.
 inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
+    const auto from = static_cast<uint32_t>(y - 1);
     uint64_t word;
-    std::memcpy(&word, bits + x * SceneMap::kRowBytes + (y - 1) / 8, sizeof word);
-    return static_cast<uint32_t>(word >> ((y - 1) % 8)) & 7u;
+    std::memcpy(&word, bits + x * SceneMap::kRowBytes + from / 8, sizeof word);
+    return static_cast<uint32_t>(word >> (from % 8)) & 7u;
 }
 }  // namespace
 
@@ -585,6 +600,26 @@ inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
                                                             int32_t y) {
     return kRowToNeighbours[0][RowBits(bits, x - 1, y)] | kRowToNeighbours[1][RowBits(bits, x, y)] |
            kRowToNeighbours[2][RowBits(bits, x + 1, y)];
+}
+
+// The neighbours set in the first bit rows and clear in the second.
+[[gnu::always_inline]] inline uint32_t AStar::NeighbourBitsBut(const uint8_t* bits,
+                                                               const uint8_t* but, int32_t x,
+                                                               int32_t y) {
+    const uint8_t* row = bits + (x - 1) * SceneMap::kRowBytes;
+    const uint8_t* butRow = but + (x - 1) * SceneMap::kRowBytes;
+    const auto from = static_cast<uint32_t>(y - 1);
+    uint64_t a0, a1, a2, b0, b1, b2;
+    std::memcpy(&a0, row + from / 8, 8);
+    std::memcpy(&a1, row + SceneMap::kRowBytes + from / 8, 8);
+    std::memcpy(&a2, row + 2 * SceneMap::kRowBytes + from / 8, 8);
+    std::memcpy(&b0, butRow + from / 8, 8);
+    std::memcpy(&b1, butRow + SceneMap::kRowBytes + from / 8, 8);
+    std::memcpy(&b2, butRow + 2 * SceneMap::kRowBytes + from / 8, 8);
+    const uint32_t shift = from % 8;
+    return kRowToNeighbours[0][((a0 & ~b0) >> shift) & 7u] |
+           kRowToNeighbours[1][((a1 & ~b1) >> shift) & 7u] |
+           kRowToNeighbours[2][((a2 & ~b2) >> shift) & 7u];
 }
 
 // One node inside the border, with every closed cell known to pass the wall table: the closed
@@ -602,11 +637,16 @@ template <bool kXY4, bool kAddNear>
     CellState* const states = _cells.get() + key;
     const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key) / W);
     const int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(key) % W);
-    const uint32_t exist = NeighbourBits(map.existsBits(), cx, cy);
-    if (exist != 0xFF && hasTemplate) return false;
-    const uint32_t closed = NeighbourBits(_closedBits.get(), cx, cy);
-    uint32_t taken = exist;
-    if constexpr (kXY4) taken &= 0xFu | kDiagonalsTaken[exist & 0xFu];
+    uint32_t left;
+    if (kXY4 || hasTemplate) {
+        const uint32_t exist = NeighbourBits(map.existsBits(), cx, cy);
+        if (exist != 0xFF && hasTemplate) return false;
+        uint32_t taken = exist;
+        if constexpr (kXY4) taken &= 0xFu | kDiagonalsTaken[exist & 0xFu];
+        left = taken & ~NeighbourBits(_closedBits.get(), cx, cy);
+    } else {
+        left = NeighbourBitsBut(map.existsBits(), _closedBits.get(), cx, cy);
+    }
     const MapNode* cells = map.cellsData() + key;
     const int32_t* ax = _goalDx + cx;
     const int32_t* ay = _goalDy + cy;
@@ -615,6 +655,12 @@ template <bool kXY4, bool kAddNear>
     auto weigh = [&]<bool diagonal>(uint32_t left) __attribute__((always_inline)) {
         for (; left != 0; left &= left - 1) {
             const int d = std::countr_zero(left);
+            CellState& ns = states[kOff[d]];
+            const bool open = IsOpen(ns.mark, openMark);
+            // No step onto the cell costs less than entryLow (side cells can lower a squeeze), and
+            // rounding keeps the order of sums: an open cell that cannot get a lower g is left
+            // unread.
+            if (open && !(kAddNear && diagonal) && !(curG + ns.entryLow < ns.g)) continue;
             const MapNode& next = cells[kOff[d]];
             int64_t w = next.weight;
             if constexpr (kAddNear && diagonal) {
@@ -629,8 +675,6 @@ template <bool kXY4, bool kAddNear>
             if (next.buildingLevel != 0) [[unlikely]]
                 cost = WallCost(next, cost);
             const double g = curG + cost;
-            CellState& ns = states[kOff[d]];
-            const bool open = IsOpen(ns.mark, openMark);
             // The same cell's h is added to both, and rounding keeps the order of the sums, so a
             // g that is not lower cannot give a lower f.
             if (open && !(g < ns.g)) continue;
@@ -660,11 +704,11 @@ template <bool kXY4, bool kAddNear>
                 ns.mark = openMark;
                 ns.node = index;
                 ns.g = g;
+                ns.entryLow = EntryLowerBound(next);
                 ++count;
             }
         }
     };
-    const uint32_t left = taken & ~closed;
     weigh.template operator()<false>(left & 0x0Fu);
     weigh.template operator()<true>(left & 0xF0u);
     _searchCount += count;
@@ -803,6 +847,7 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
                 ns.mark = openMark;
                 ns.node = index;
                 ns.g = g;
+                ns.entryLow = EntryLowerBound(*next);
                 ++_searchCount;
             }
         };
@@ -845,7 +890,7 @@ void AStar::Clear() {
     _hasWallValue = false;
     if (++_generation == (1u << 30)) {
         // The marks hold 30 bits of generation: after that many queries, start them over.
-        std::fill_n(_cells.get(), SceneMap::kCellCount, CellState{0, 0, 0});
+        std::fill_n(_cells.get(), SceneMap::kCellCount, CellState{0, 0, 0, 0});
         _generation = 1;
     }
 }

@@ -108,9 +108,11 @@ private:
     // is both only when a start is added to it after a search, before Clear.
     struct CellState {
         uint32_t mark;
-        int32_t node;  // the open node
-        double g;      // its g, read without touching the node
+        int32_t node;     // the open node
+        double g;         // its g, read without touching the node
+        double entryLow;  // no step onto the cell costs less (see EntryLowerBound)
     };
+    static double EntryLowerBound(const MapNode& cell);
     uint32_t OpenMark() const { return _generation << 2 | 1u; }
     uint32_t ClosedMark() const { return _generation << 2 | 2u; }
     static bool IsOpen(uint32_t mark, uint32_t openMark) { return (mark & ~2u) == openMark; }
@@ -133,6 +135,7 @@ private:
     int32_t NewNode(int32_t key, double f, double g, int32_t buildingId, int32_t parent);
     void GrowNodes();
     static uint32_t NeighbourBits(const uint8_t* bits, int32_t x, int32_t y);
+    static uint32_t NeighbourBitsBut(const uint8_t* bits, const uint8_t* but, int32_t x, int32_t y);
     void GrowOpenSetIfFull();
     // The open set: a small heap holds every node whose bucket is at most _bucket, so its top is
     // the least open node; later buckets wait unordered in lists (a ring of kRing buckets after

@@ -190,9 +190,44 @@ public:
         } else {
             ASSERT_EQ(got, expected) << "query " << q;
             if (expected.size() > 2) ++found;
+            // Sometimes Lua adds starts and searches on without Clear: closed cells stay closed.
+            if (!buildings.empty() && Chance(0.03)) SearchAgain(q);
         }
         // Cells created on demand from the template must be the same set.
         ASSERT_EQ(map->CellCount(), static_cast<int32_t>(grid.cells.size())) << "query " << q;
+    }
+
+    void SearchAgain(int q) {
+        for (int32_t k = Pick(1, 3); k > 0; --k) {
+            const Building& b = buildings[static_cast<size_t>(Pick(0, buildings.size() - 1))];
+            const double g = Real(0, 3);
+            if (Chance(0.5)) {
+                engine->AddStart(b.x0 - 2, b.y0 - 2, b.x1 + 2, b.y1 + 2, g, b.id, b.x0, b.y0, b.x1,
+                                 b.y1);
+                ref.AddStart(b.x0 - 2, b.y0 - 2, b.x1 + 2, b.y1 + 2, g, b.id, b.x0, b.y0, b.x1,
+                             b.y1);
+            } else {
+                engine->AddStartPath(b.x0, b.y0, 0, g, b.id);
+                ref.AddStartPath(b.x0, b.y0, 0, g, b.id);
+            }
+        }
+        ASSERT_EQ(engine->searchCount(), ref.searchCount) << "starts after a search, query " << q;
+        std::vector<int32_t> expected, got;
+        bool refThrew = false, engineThrew = false;
+        try {
+            expected = ref.Run();
+        } catch (const std::out_of_range&) {
+            refThrew = true;
+        }
+        try {
+            got = engine->Search();
+        } catch (const std::out_of_range&) {
+            engineThrew = true;
+        }
+        ASSERT_EQ(engineThrew, refThrew) << "second search, query " << q;
+        if (!refThrew) {
+            ASSERT_EQ(got, expected) << "second search, query " << q;
+        }
     }
 
     // Costs far apart and below zero, so that open nodes spread over many orders of magnitude.

@@ -170,9 +170,9 @@ bool Effect::SufUpdate() {
     return _endHitTime <= 0;
 }
 
-EffectInfoBase* Effect::SpawnVisualRecord(bool (*fits)(EffectInfoBase*),
-                                          const std::string& wanted) {
-    _effect = SpawnGameObject(_assetPath, INIT_POS, INIT_ROT, true);
+EffectInfoBase* Effect::SpawnVisualRecord(bool (*fits)(EffectInfoBase*), const std::string& wanted,
+                                          bool isCache) {
+    _effect = SpawnGameObject(_assetPath, INIT_POS, INIT_ROT, isCache);
     auto record = _effect ? _effect->GetComponent<EffectInfoBase>() : nullptr;
     _effectInfo = record;
     if (!record || !fits(record.get())) {

@@ -96,14 +96,14 @@ protected:
     bool PreUpdate();
     bool SufUpdate();
 
-    // Spawns the visual instance at the spawn pose and takes its first record. A record that is
-    // missing or not a Record is logged and the effect finishes, so that Lua destroys it; the
-    // answer is then null.
+    // Spawns the visual instance at the spawn pose (pooled unless isCache is false) and takes its
+    // first record. A record that is missing or not a Record is logged and the effect finishes,
+    // so that Lua destroys it; the answer is then null.
     template <class Record>
-    Record* SpawnVisual() {
+    Record* SpawnVisual(bool isCache = true) {
         return dynamic_cast<Record*>(
             SpawnVisualRecord([](EffectInfoBase* r) { return dynamic_cast<Record*>(r) != nullptr; },
-                              Engine::TypeRegistry::Get().InfoOf<Record>().fullName));
+                              Engine::TypeRegistry::Get().InfoOf<Record>().fullName, isCache));
     }
     // The delay and end-hit times from the record; a visual with a delay hides at once.
     void TakeBaseTimers(const EffectInfoBase& info);
@@ -139,7 +139,8 @@ protected:
     std::shared_ptr<Engine::GameObject> _attachObject;
 
 private:
-    EffectInfoBase* SpawnVisualRecord(bool (*fits)(EffectInfoBase*), const std::string& wanted);
+    EffectInfoBase* SpawnVisualRecord(bool (*fits)(EffectInfoBase*), const std::string& wanted,
+                                      bool isCache);
 
     uint64_t _use = 0;
 };

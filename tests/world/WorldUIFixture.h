@@ -84,6 +84,13 @@ struct WorldUIAssets {
     static constexpr const char* kCritical = "Assets/UI/battle/head_ui/head_criticital.prefab";
     static constexpr const char* kTipsModel = "Assets/UI/tips/BuildTips.prefab";
     static constexpr const char* kUnit = "Assets/Models/Unit.prefab";
+    static constexpr const char* kHeroBar = "Assets/UI/blood/prefab/HeroBar.prefab";
+    static constexpr const char* kSoldierBar = "Assets/UI/blood/prefab/SoldierBar.prefab";
+    static constexpr const char* kBareBloodBar = "Assets/UI/blood/prefab/BareBloodBar.prefab";
+    static constexpr const char* kHighlight = "Assets/UI/blood/prefab/BossHighlight.prefab";
+    static constexpr const char* kEffect = "Assets/UI/effect/TitleGlow.prefab";
+    static constexpr const char* kStar = "Assets/UI/icons/star.png";
+    static constexpr const char* kQualityTwo = "Assets/UI/icons/quality2.png";
 
     static KivPack::BuildSet Assets() {
         KivPack::BuildSet set;
@@ -112,6 +119,63 @@ struct WorldUIAssets {
             "components": [{"type": "Engine.Image"}],
             "children": [{"name": "Icon", "components": [{"type": "Engine.Image"}]}]})",
                      "ui/tips");
+        set.AddAsset(kStar, "Engine.Sprite", R"({"rect": [0, 0, 2, 2]})", "ui/icons");
+        set.AddAsset(kQualityTwo, "Engine.Sprite", R"({"rect": [0, 0, 4, 4]})", "ui/icons");
+        const std::string normal =
+            std::string(R"({"asset": ")") + kStar + R"(", "type": "Engine.Sprite"})";
+        const std::string two =
+            std::string(R"({"asset": ")") + kQualityTwo + R"(", "type": "Engine.Sprite"})";
+        // A hero's bar with every part; a soldier's without the blood image; one whose blood
+        // image has no sprite switcher.
+        set.AddAsset(kHeroBar, "Engine.GameObject",
+                     R"({"name": "HeroBar", "children": [
+            {"name": "Nego_HeadBar", "children": [
+              {"name": "BloodBar", "children": [
+                {"name": "ImgC_Blood", "components": [
+                  {"type": "Engine.Image", "fields": {"type": 3}},
+                  {"type": "Kiv.UISpriteChange", "fields": {"NormalSprite": )" +
+                         normal + R"(, "HighLightedSprite": )" + two +
+                         R"(}}]}]},
+              {"name": "SkillBar", "children": [
+                {"name": "ImgC_Skill", "components": [{"type": "Engine.Image"}]}]},
+              {"name": "TxtC_Name", "components": [{"type": "Engine.Text"}]},
+              {"name": "TxtC_Blood", "components": [{"type": "Engine.Text"}]}]},
+            {"name": "Nego_NameLevel", "children": [
+              {"name": "TxtC_Level", "components": [{"type": "Engine.Text"}]}]},
+            {"name": "Nego_ArtifactInfo", "children": [
+              {"name": "ImgC_Bg", "components": [{"type": "Engine.Image"},
+                {"type": "Kiv.UISpriteChange", "fields": {"PressSprite": )" +
+                         two + R"(}}]},
+              {"name": "ImgC_Artifact", "components": [{"type": "Engine.Image"}]},
+              {"name": "Nego_Star", "children": [
+                {"name": "ImgC_Star1", "components": [{"type": "Engine.Image"}]}]}]},
+            {"name": "Nego_CelHeroHeadTitle", "children": [
+              {"name": "CelHeroHeadTitle", "active": false,
+               "components": [{"type": "Engine.Image"}]}]},
+            {"name": "Nego_Order"}]})",
+                     "ui/blood");
+        set.AddAsset(kSoldierBar, "Engine.GameObject", R"({"name": "SoldierBar", "children": [
+            {"name": "Nego_HeadBar", "children": [{"name": "BloodBar"}]}]})",
+                     "ui/blood");
+        set.AddAsset(kBareBloodBar, "Engine.GameObject", R"({"name": "BareBloodBar",
+            "children": [{"name": "Nego_HeadBar", "children": [
+              {"name": "BloodBar", "children": [
+                {"name": "ImgC_Blood", "components": [{"type": "Engine.Image"}]}]}]}]})",
+                     "ui/blood");
+        // The lost piece: a highlight and a fade image, each 6 high, the fade anchored right.
+        set.AddAsset(kHighlight, "Engine.GameObject", R"({"name": "BossHighlight",
+            "transform": {"rect": {}},
+            "components": [{"type": "Kiv.BossBloodHighlight",
+                            "fields": {"img": {"ref": "hl"}, "imgFade": {"ref": "fade"}}}],
+            "children": [
+              {"name": "ImgC_BloodHighlight", "transform": {"rect": {"sizeDelta": [1, 6]}},
+               "components": [{"type": "Engine.Image", "id": "hl"}, {"type": "Kiv.UIAlpha"}]},
+              {"name": "ImgC_BloodFade",
+               "transform": {"rect": {"pivot": [1, 0.5], "sizeDelta": [1, 6]}},
+               "components": [{"type": "Engine.Image", "id": "fade"},
+                              {"type": "Kiv.UIAlpha"}]}]})",
+                     "ui/blood");
+        set.AddAsset(kEffect, "Engine.GameObject", R"({"name": "TitleGlow"})", "ui/effect");
         set.AddAsset(kUnit, "Engine.GameObject", R"({"name": "Unit", "children": [
             {"name": "body", "children": [
               {"name": "gua_hp", "transform": {"position": [0, 0, 18]}}]},

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 
@@ -99,6 +100,22 @@ bool ReadNode(const json& j, int parent, int depth, std::vector<Template::Node>&
             if (auto s = it->find("scale"); s != it->end()) {
                 if (!ReadVector(*s, f, 3, 3)) return Fail(st, "node '" + n.name + "': bad scale");
                 n.scale = Vector3(f[0], f[1], f[2]);
+            }
+            if (auto r = it->find("rect"); r != it->end()) {
+                if (!r->is_object())
+                    return Fail(st, "node '" + n.name + "': rect must be an object");
+                Template::RectData rect;
+                for (auto [key, out] :
+                     {std::pair{"anchorMin", &rect.anchorMin},
+                      std::pair{"anchorMax", &rect.anchorMax}, std::pair{"pivot", &rect.pivot},
+                      std::pair{"sizeDelta", &rect.sizeDelta}}) {
+                    auto v = r->find(key);
+                    if (v == r->end()) continue;
+                    if (!ReadVector(*v, f, 2, 2))
+                        return Fail(st, "node '" + n.name + "': bad rect " + key);
+                    *out = Vector2(f[0], f[1]);
+                }
+                n.rect = rect;
             }
         }
         if (auto it = j.find("components"); it != j.end()) {
@@ -324,6 +341,8 @@ std::shared_ptr<Template> Template::FromObject(const GameObject& root) {
         n.position = parent < 0 ? tr->position() : tr->localPosition();
         n.rotation = parent < 0 ? tr->rotation() : tr->localRotation();
         n.scale = tr->localScale();
+        if (const auto* rt = RectTransform::Of(tr))
+            n.rect = RectData{rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta()};
         n.parent = parent;
         refs[go] = LocalRef{index, -1};
         for (const auto& c : go->components()) {
@@ -382,7 +401,8 @@ std::shared_ptr<GameObject> Template::Build(Transform* parent, bool worldPositio
     std::vector<std::vector<std::shared_ptr<Component>>> comps(_nodes.size());
     for (size_t i = 0; i < _nodes.size(); ++i) {
         const Node& n = _nodes[i];
-        auto go = GameObject::Create(n.name);
+        auto go = n.rect ? GameObject::Create(n.name, std::make_shared<RectTransform>())
+                         : GameObject::Create(n.name);
         if (i == 0) {
             go->SetActive(false);  // nothing wakes until the whole copy stands
         } else {
@@ -392,6 +412,12 @@ std::shared_ptr<GameObject> Template::Build(Transform* parent, bool worldPositio
         go->set_tag(n.tag);
         go->set_layer(n.layer);
         Transform* t = go->transform();
+        if (auto* rt = n.rect ? RectTransform::Of(t) : nullptr) {
+            rt->set_anchorMin(n.rect->anchorMin);
+            rt->set_anchorMax(n.rect->anchorMax);
+            rt->set_pivot(n.rect->pivot);
+            rt->set_sizeDelta(n.rect->sizeDelta);
+        }
         t->set_localPosition(n.position);
         t->set_localRotation(n.rotation);
         t->set_localScale(n.scale);

@@ -8,7 +8,10 @@
 // JSON form of one node (every member optional except that components need a "type"):
 //   {"name": "PnlLogin", "id": "login", "active": true, "tag": "Untagged", "layer": 5,
 //    "transform": {"position": [0, 0, 0], "rotation": [0, 90, 0] (Euler degrees; or x, y, z, w),
-//                  "scale": [1, 1, 1]},
+//                  "scale": [1, 1, 1],
+//                  "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+//                           "pivot": [0.5, 0.5], "sizeDelta": [100, 100]}},
+//   ("rect", even empty, makes the node's transform a UI RectTransform)
 //    "components": [{"type": "Kiv.LoginView", "id": "view", "enabled": true,
 //                    "fields": {"speed": 2.5, "target": {"ref": "login"},
 //                               "icon": {"asset": "assets/ui/icon.png", "type":
@@ -16,6 +19,7 @@
 //    "children": [ ...nodes... ]}
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +30,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Value.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
 namespace Engine {
@@ -42,6 +47,13 @@ public:
         bool enabled = true;
         std::vector<std::pair<std::string, Value>> fields;
     };
+    // The rectangle of a UI node (its transform is a RectTransform).
+    struct RectData {
+        Vector2 anchorMin{0.5f, 0.5f};
+        Vector2 anchorMax{0.5f, 0.5f};
+        Vector2 pivot{0.5f, 0.5f};
+        Vector2 sizeDelta{100, 100};
+    };
     struct Node {
         std::string name = "GameObject";
         std::string id;
@@ -51,6 +63,7 @@ public:
         Vector3 position;
         Quaternion rotation;
         Vector3 scale{1, 1, 1};
+        std::optional<RectData> rect;
         std::vector<ComponentData> components;
         int parent = -1;
         std::vector<int> children;

@@ -4,7 +4,7 @@
 // the building; it decides nothing itself.
 //
 // Members by family: Building.cpp (the model's life, visibility, the kinds' shared hooks),
-// BuildingStubs.cpp (what the life cycle calls of the families not built yet).
+// BuildingFamilyHooks.cpp (what the life cycle calls of the families not built yet).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,7 +98,7 @@ public:
         return _animationSpeeds;
     }
 
-    // ---- called by the life cycle; their families fill them in (BuildingStubs.cpp) ----------
+    // ---- called by the life cycle; their families fill them in (BuildingFamilyHooks.cpp) ----------
     void FlowBuilding(bool isFlow);
     void SetActiveState(bool state);
     void ToggleUpgradeFlag(bool isShow);

@@ -11,6 +11,13 @@
 #include "util/Debugger.h"
 #include "world/AnimationPlayer.h"
 #include "world/FightTime.h"
+#include "world/anim/BattleHitObject.h"
+#include "world/anim/ExplodeMaterials.h"
+#include "world/anim/GOAnimCtrlAlpha.h"
+#include "world/anim/GOAnimCtrlScale.h"
+#include "world/anim/ScaleGameObject.h"
+#include "world/anim/ShakeGameObject.h"
+#include "world/anim/TestChangeMat.h"
 #include "world/ObjectManager.h"
 
 namespace Kiv::B3::Base {
@@ -41,6 +48,18 @@ const char* Character::JointName(Joint joint) {
 
 void Character::RegisterTypes() {
     ObjectManager::RegisterTypes();
+    // The components that make world models react, so that templates can name them.
+    static const bool done = [] {
+        BattleHitObject::RegisterTypes();
+        B3::Battle::ExplodeMaterials::RegisterTypes();
+        B3::Battle::ScaleGameObject::RegisterTypes();
+        B3::Battle::ShakeGameObject::RegisterTypes();
+        GOAnimCtrlAlpha::RegisterTypes();
+        GOAnimCtrlScale::RegisterTypes();
+        TestChangeMat::RegisterTypes();
+        return true;
+    }();
+    (void)done;
 }
 
 void Character::Init(int32_t id) {

@@ -10,6 +10,7 @@
 #include "effects/CastEffectInfoBase.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
+#include "effects/ProjectileBase.h"
 #include "engine/lua/LuaClass.h"
 #include "support/LuaScript.h"
 #include "world/CharacterFixture.h"
@@ -42,6 +43,7 @@ public:
         Effect::Reset();
         sendEnd = true;
         _hitDone = false;
+        projectile = nullptr;
     }
     void Update() override {
         if (!IsRegistered() || IsPause() || _finish) return;
@@ -67,6 +69,9 @@ public:
         Finish();
     }
     std::shared_ptr<Engine::GameObject> GetEndAnimateObject() override { return _effect; }
+    Kiv::B3::Base::ProjectileBase* GetProjectile() override { return projectile.get(); }
+
+    Engine::WeakRef<Kiv::B3::Base::ProjectileBase> projectile;
 
 private:
     bool _hitDone = false;

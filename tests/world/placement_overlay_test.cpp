@@ -201,11 +201,6 @@ struct PlacementAreaTest : PlacementOverlayTest {
         renderer->set_sharedMaterial(m);
         renderer->set_enabled(false);
     }
-    void TearDown() override {
-        // The lookup caches the shader process-wide; it must not outlive the shader registry.
-        Kiv::ResourceManager::shaderCache().erase(Kiv::PostTipsArea::kPostAreaShader);
-        PlacementOverlayTest::TearDown();
-    }
     uint32_t Initial(int i, int j) const { return uint32_t(10 * i + j + 1); }
 };
 

@@ -181,7 +181,7 @@ TEST_F(BarsTest, HpSpriteChangesByNameWarnWhenThePartIsMissing) {
     auto blood = Part<Engine::Image>(*bar, "Nego_HeadBar/BloodBar/ImgC_Blood");
     bar->ChangeHpSprite(static_cast<int>(Kiv::UISpriteState::HighLighted));
     EXPECT_EQ(blood->sprite, SpriteAt(WorldUIAssets::kQualityTwo));
-    bar->ChangeHpSprite("ImgC_Blood", static_cast<int>(Kiv::UISpriteState::Normal));
+    bar->ChangeHpSprite("ImgC_Blood", Kiv::UISpriteState::Normal);
     EXPECT_EQ(blood->sprite, SpriteAt(WorldUIAssets::kStar));
     bar->SetHpPrecent("ImgC_Blood", 0.4f);
     EXPECT_FLOAT_EQ(blood->fillAmount(), 0.4f);

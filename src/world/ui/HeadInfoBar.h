@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/UISpriteChange.h"
+#include "ui/UISpriteState.h"
 #include "util/Util.h"
 
 namespace Kiv {
@@ -63,6 +64,10 @@ public:
     Engine::Transform* GetNego_Order() const;
     void ChangeHpSprite(int state);
     void ChangeHpSprite(const std::string& root, int state);
+    void ChangeHpSprite(UISpriteState state) { ChangeHpSprite(static_cast<int>(state)); }
+    void ChangeHpSprite(const std::string& root, UISpriteState state) {
+        ChangeHpSprite(root, static_cast<int>(state));
+    }
     void SetHpHighlight(const std::string& path, float start, float end);
     void InitBossHpHight();
     void SelectHero(bool) {}

@@ -1,6 +1,8 @@
 // The Lua face of the ui folder: the rich-text component's settings and layout sizes, the
-// buttons, fades, shakes and sprite swaps, the guide markers and the global UI input state.
+// buttons, fades, shakes and sprite swaps, the guide markers, the UI event listeners and the
+// global UI input state.
 #include <optional>
+#include <utility>
 
 #include "engine/lua/LuaAny.h"
 #include "engine/lua/LuaClass.h"
@@ -10,6 +12,8 @@
 #include "ui/KivRichText.h"
 #include "ui/UIAlpha.h"
 #include "ui/UIButton.h"
+#include "engine/lua/LuaValue.h"
+#include "ui/UIEventListener.h"
 #include "ui/UIEventListenerManager.h"
 #include "ui/UIFade.h"
 #include "ui/UIInjuredFade.h"
@@ -18,6 +22,106 @@
 
 namespace {
 const bool g_registered = (Kiv::KivRichText::RegisterType(), true);
+
+// Lua functions as the UI delegates: the object as a handle, the pointer data as a copy (nil
+// for none).
+Kiv::Util::VoidDelegate VoidDelegateOf(const std::optional<Engine::LuaFunction>& fn) {
+    if (!fn || !fn->IsValid()) return nullptr;
+    return [f = *fn](Engine::GameObject* go, Engine::PointerEventData* data) {
+        f.Call<void>(go ? go->shared() : nullptr,
+                     data ? Engine::LuaAny::From(*data) : Engine::LuaAny());
+    };
+}
+
+Kiv::Util::DragDelegate DragDelegateOf(const std::optional<Engine::LuaFunction>& fn) {
+    if (!fn || !fn->IsValid()) return nullptr;
+    return [f = *fn](Engine::PointerEventData* data) {
+        f.Call<void>(data ? Engine::LuaAny::From(*data) : Engine::LuaAny());
+    };
+}
+
+void RegisterListeners(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using Engine::PointerEventData;
+    using L = Kiv::UIEventListener;
+    L::RegisterType();
+    LuaClass<L> c(lua, "Kiv.UIEventListener");
+    c.Base<Engine::Behaviour>().StaticMethod("Get",
+                                             [](Engine::GameObject* go) { return L::Get(go); });
+    // Callback fields read as whether one is set; nil clears them.
+    using Void = Kiv::Util::VoidDelegate L::*;
+    const std::pair<const char*, Void> voids[] = {
+        {"onClick", &L::onClick},
+        {"onPointerDown", &L::onPointerDown},
+        {"onPointerUp", &L::onPointerUp},
+        {"onPointerEnter", &L::onPointerEnter},
+        {"onPointerExit", &L::onPointerExit},
+        {"onDragPointerEnter", &L::onDragPointerEnter},
+        {"onDragPointerExit", &L::onDragPointerExit},
+        {"onLongPress", &L::onLongPress},
+        {"onLongPressMoreThanOnce", &L::onLongPressMoreThanOnce},
+        {"onSubmit", &L::onSubmit}};
+    for (const auto& [name, field] : voids) {
+        c.Property(
+            name, [field](const L& l) { return bool(l.*field); },
+            [field](L& l, std::optional<Engine::LuaFunction> fn) {
+                l.*field = VoidDelegateOf(fn);
+            });
+    }
+    using Drag = Kiv::Util::DragDelegate L::*;
+    const std::pair<const char*, Drag> drags[] = {
+        {"onBeginDrag", &L::onBeginDrag}, {"onDrag", &L::onDrag}, {"onEndDrag", &L::onEndDrag}};
+    for (const auto& [name, field] : drags) {
+        c.Property(
+            name, [field](const L& l) { return bool(l.*field); },
+            [field](L& l, std::optional<Engine::LuaFunction> fn) {
+                l.*field = DragDelegateOf(fn);
+            });
+    }
+    c.Property("clickVoice", &L::clickVoice)
+        .Property("doubleClickInterval", &L::doubleClickInterval)
+        .Property("isDisableClearTouch", &L::isDisableClearTouch)
+        .Property("isDrag", &L::isDrag)
+        .Property("isPointerDown", &L::isPointerDown)
+        .Property("longPressTimer", &L::longPressTimer)
+        .Property("lastClickTime", &L::lastClickTime)
+        .Property("LongPressDuration", &L::LongPressDuration, &L::set_LongPressDuration)
+        .Property("LongPressInterval", &L::LongPressInterval, &L::set_LongPressInterval)
+        .Property("LongPressAcceleration", &L::LongPressAcceleration, &L::set_LongPressAcceleration)
+        .Property("LongPressMinInterval", &L::LongPressMinInterval, &L::set_LongPressMinInterval)
+        .Property("HasClickResponse", &L::HasClickResponse, &L::set_HasClickResponse)
+        .Method("OnPointerClick", [](L& l, PointerEventData e) { l.OnPointerClick(e); })
+        .Method("OnBeginDrag", [](L& l, PointerEventData e) { l.OnBeginDrag(e); })
+        .Method("OnEndDrag", [](L& l, PointerEventData e) { l.OnEndDrag(e); })
+        .Method("OnDrag", [](L& l, PointerEventData e) { l.OnDrag(e); })
+        .Method("OnPointerEnter", [](L& l, PointerEventData e) { l.OnPointerEnter(e); })
+        .Method("OnPointerExit", [](L& l, PointerEventData e) { l.OnPointerExit(e); })
+        .Method("OnPointerDown", [](L& l, PointerEventData e) { l.OnPointerDown(e); })
+        .Method("OnPointerUp", [](L& l, PointerEventData e) { l.OnPointerUp(e); })
+        .Method("OnSubmit", [](L& l, PointerEventData e) { l.OnSubmit(&e); })
+        .Method("OnSubmit", [](L& l, Engine::LuaAny) { l.OnSubmit(nullptr); })
+        .Method("OnSubmit", [](L& l) { l.OnSubmit(nullptr); })
+        .Method("UpdatePointDown", &L::UpdatePointDown)
+        .Method("OnLongPress", &L::OnLongPress)
+        .Method("OnLongPressMoreThanOnce", &L::OnLongPressMoreThanOnce)
+        .Method("EndLongPress", &L::EndLongPress)
+        .Method("EndLongPressMoreThanOnce", &L::EndLongPressMoreThanOnce)
+        .Method("AddValueChangeEventListener",
+                [](L& l, std::optional<Engine::LuaFunction> fn) {
+                    l.AddValueChangeEventListener(VoidDelegateOf(fn));
+                })
+        .Method("AddEndEditEventListener",
+                [](L& l, std::optional<Engine::LuaFunction> fn) {
+                    l.AddEndEditEventListener(VoidDelegateOf(fn));
+                })
+        .Method("RemoveAllListenerForInputField", &L::RemoveAllListenerForInputField)
+        .Method("AddScrollValueEvent",
+                [](L& l, std::optional<Engine::LuaFunction> fn) {
+                    l.AddScrollValueEvent(fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn)
+                                                              : Kiv::Util::VoidDelegateXArgs());
+                })
+        .Method("RemoveScrollValueEvent", &L::RemoveScrollValueEvent);
+}
 
 void RegisterWidgets(Engine::LuaState& lua) {
     using Engine::LuaClass;
@@ -36,15 +140,12 @@ void RegisterWidgets(Engine::LuaState& lua) {
         .Method("ClickResponse", &M::ClickResponse)
         .Method("LongResponse", &M::LongResponse)
         .Method("ClearCommonClickCallback", &M::ClearCommonClickCallback)
+        .Method("AddLongPressObject", &M::AddLongPressObject)
+        .Method("RemoveLongPressObject", &M::RemoveLongPressObject)
         .Property(
             "commonClickCallBack", [](const M& m) { return bool(m.commonClickCallBack); },
             [](M& m, std::optional<Engine::LuaFunction> fn) {
-                if (!fn) return m.ClearCommonClickCallback();
-                m.commonClickCallBack = [f = *fn](Engine::GameObject* go,
-                                                  Engine::PointerEventData* data) {
-                    f.Call<void>(go ? go->shared() : nullptr,
-                                 data ? Engine::LuaAny::From(*data) : Engine::LuaAny());
-                };
+                m.commonClickCallBack = VoidDelegateOf(fn);
             })
         .Property("clickTime", &M::clickTime, &M::set_clickTime)
         .Property("longTime", &M::longTime, &M::set_longTime);
@@ -187,4 +288,5 @@ KIV_LUA_BINDINGS(ui) {
                                              {"LowerRight", RT::TextAnchor::LowerRight}});
 
     RegisterWidgets(lua);
+    RegisterListeners(lua);
 }

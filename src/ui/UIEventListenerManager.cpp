@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "ui/UIEventListener.h"
 
 namespace Kiv {
 
@@ -51,11 +52,47 @@ double UIEventListenerManager::GetTimeStamp(bool bflag) {
 bool UIEventListenerManager::CanResponse(int type) {
     if (type < 0 || type > 2) return false;
     const double now = GetTimeStamp(true);
-    if (now - _time[type] > time[type]) {
+    const double gap = now - _time[type];
+    if (gap > time[type] || gap < 0) {
         _time[type] = now;
         return true;
     }
     return false;
+}
+
+std::function<void(const std::string&)>& UIEventListenerManager::clickSoundPlayer() {
+    static auto* player = new std::function<void(const std::string&)>();
+    return *player;
+}
+
+std::function<void()>& UIEventListenerManager::clickMarker() {
+    static auto* marker = new std::function<void()>();
+    return *marker;
+}
+
+void UIEventListenerManager::AddLongPressObject(UIEventListener* listener) {
+    if (listener) longPressList.emplace_back(listener);
+}
+
+void UIEventListenerManager::RemoveLongPressObject(UIEventListener* listener) {
+    for (auto it = longPressList.begin(); it != longPressList.end(); ++it) {
+        if (it->get() == listener) {
+            longPressList.erase(it);
+            return;
+        }
+    }
+}
+
+void UIEventListenerManager::RemoveAllOf(UIEventListener* listener) {
+    std::erase_if(longPressList, [&](const auto& ref) { return ref.get() == listener; });
+}
+
+void UIEventListenerManager::Update() {
+    // By index, the length read afresh: a tick may press or release listeners.
+    for (size_t i = 0; i < longPressList.size(); ++i) {
+        if (UIEventListener* l = longPressList[i].get()) l->UpdatePointDown();
+    }
+    std::erase_if(longPressList, [](const auto& ref) { return !ref.get(); });
 }
 
 }  // namespace Kiv

@@ -19,6 +19,7 @@
 #include "engine/lua/LuaClient.h"
 #include "engine/physics/Physics.h"
 #include "util/AssertionError.h"
+#include "ui/UIEventListenerManager.h"
 #include "util/Format.h"
 #include "view/GestureEventPhase.h"
 
@@ -31,6 +32,10 @@ Engine::WeakRef<InputManager>& Current() {
 }
 const bool kRegistered = [] {
     Engine::TypeRegistry::Get().Register<InputManager, Engine::Behaviour>("Kiv.InputManager");
+    // The UI event listeners mark the clicks they accept here.
+    UIEventListenerManager::clickMarker() = [] {
+        if (InputManager* m = InputManager::Instance()) m->MarkDealClickEvent();
+    };
     return true;
 }();
 

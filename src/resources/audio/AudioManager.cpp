@@ -20,6 +20,7 @@
 #include "resources/audio/AudioObject.h"
 #include "resources/audio/SonikVoicePlayer.h"
 #include "resources/audio/SoundEffectTool.h"
+#include "ui/UIEventListenerManager.h"
 #include "util/Debugger.h"
 #include "util/Format.h"
 #include "util/Util.h"
@@ -29,6 +30,14 @@ namespace Kiv {
 namespace {
 
 Engine::WeakRef<AudioManager> g_instance;
+
+// The UI event listeners play their click sound through the live manager.
+const bool g_clickSound = [] {
+    UIEventListenerManager::clickSoundPlayer() = [](const std::string& name) {
+        if (AudioManager* a = AudioManager::Instance()) a->Play2D(name);
+    };
+    return true;
+}();
 
 std::string NewGuidText() {
     static std::mt19937_64 rng{std::random_device{}()};

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 
 namespace Engine {
@@ -25,6 +26,11 @@ const bool kRegistered = [] {
     r.Register<SphereCollider, Collider>("Engine.SphereCollider")
         .Field("center", &SphereCollider::center)
         .Field("radius", &SphereCollider::radius);
+    r.Register<CapsuleCollider, Collider>("Engine.CapsuleCollider")
+        .Field("center", &CapsuleCollider::center)
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
     return true;
 }();
 }  // namespace

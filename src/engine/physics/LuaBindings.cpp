@@ -5,7 +5,9 @@
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/NavMeshBuildSource.h"
+#include "engine/physics/NavMeshObstacle.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -45,6 +47,23 @@ KIV_LUA_BINDINGS(engine_physics_colliders) {
         .Base<Collider>()
         .Property("center", &SphereCollider::center)
         .Property("radius", &SphereCollider::radius);
+    LuaClass<CapsuleCollider>(lua, "Engine.CapsuleCollider")
+        .Base<Collider>()
+        .Property("center", &CapsuleCollider::center)
+        .Property("radius", &CapsuleCollider::radius)
+        .Property("height", &CapsuleCollider::height)
+        .Property("direction", &CapsuleCollider::direction);
+    LuaEnum<NavMeshObstacleShape>(
+        lua, "Engine.NavMeshObstacleShape",
+        {{"Capsule", NavMeshObstacleShape::Capsule}, {"Box", NavMeshObstacleShape::Box}});
+    LuaClass<NavMeshObstacle>(lua, "Engine.NavMeshObstacle")
+        .Base<Behaviour>()
+        .Property("shape", &NavMeshObstacle::shape)
+        .Property("center", &NavMeshObstacle::center)
+        .Property("size", &NavMeshObstacle::size)
+        .Property("carving", &NavMeshObstacle::carving)
+        .Property("carveOnlyStationary", &NavMeshObstacle::carveOnlyStationary)
+        .Property("carvingTimeToStationary", &NavMeshObstacle::carvingTimeToStationary);
 
     LuaEnum<NavMeshBuildSourceShape>(lua, "Engine.NavMeshBuildSourceShape",
                                      {{"Mesh", NavMeshBuildSourceShape::Mesh},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/NavMeshObstacle.h"
+
 namespace Engine {
 
 namespace {
@@ -32,6 +34,8 @@ void NavMesh::RemoveAllNavMeshData() {
 
 bool NavMesh::IsWalkable(const Vector3& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.z)) return false;
+    for (const NavMeshObstacle* o : NavMeshObstacle::activeObstacles())
+        if (o->carving && o->Covers(p)) return false;
     const auto& areas = Areas();
     if (areas.empty()) return true;
     for (const Rect& r : areas) {

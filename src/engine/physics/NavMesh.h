@@ -1,7 +1,8 @@
 #pragma once
 // The walkable ground, seen from above (x and z): a set of rectangles, or everywhere while
-// none is given. Paths are straight lines; a line that leaves the ground, or a target off it,
-// gives a partial path that ends at the last walkable point. One per process, main thread only.
+// none is given, less what carving obstacles cut out. Paths are straight lines; a line that
+// leaves the ground, or a target off it, gives a partial path that ends at the last walkable
+// point. One per process, main thread only.
 #include <cstdint>
 #include <vector>
 

@@ -15,6 +15,7 @@
 #include "world/AnimationPlayer.h"
 #include "world/AnimationSpeed.h"
 #include "world/building/ArrowTower.h"
+#include "world/building/BuildingFlow.h"
 #include "world/building/Bunker.h"
 #include "world/building/DisplayBuilding.h"
 
@@ -60,6 +61,7 @@ void Building::RegisterTypes() {
         r.Register<ArrowTower, Building>("Kiv.B3.Base.ArrowTower");
         r.Register<Bunker, Building>("Kiv.B3.Base.Bunker");
         r.Register<DisplayBuilding, Building>("Kiv.B3.Base.DisplayBuilding");
+        BuildingFlow::RegisterTypes();
         return true;
     }();
     (void)done;
@@ -189,6 +191,8 @@ void Building::DropModel() {
         }
         InitGua(nullptr);
         SetupActionPart(nullptr);
+        ForgetModelColliders();
+        RemoveFlow(*model);
         Despawn(model);
     }
     _nodeStates.clear();
@@ -269,11 +273,14 @@ void Building::Update() {
 void Building::Clear() {
     ToggleUpgradeFlag(false);
     _isDragging = false;
+    _bottomsPos.clear();
+    _bottomsRotate.clear();
     RecoverAllBodyMaterial();
     ReleaseDieBase();
     RemoveFireEffect();
     RemoveAllWidgetModel();
-    ReleaseBottomArrowParent();
+    ReleaseSelection();
+    ReleaseProcBar();
     ClearCollectEffect();
     RemoveHelpTips();
     DropModel();
@@ -286,9 +293,13 @@ void Building::Destroy() {
     RecoverAllBodyMaterial();
     ReleaseDieBase();
     RemoveFireEffect();
-    ReleaseBottomArrowParent();
+    ReleaseSelection();
+    ReleaseProcBar();
     ClearCollectEffect();
     RemoveHelpTips();
+    // The stages hang on the node, which goes back to the pool with it.
+    SetFance(false);
+    SetHalf(false);
     // Clear repeats the releases (each does nothing the second time) and gives the model back.
     Clear();
     Character::Destroy();

@@ -4,7 +4,10 @@
 // the building; it decides nothing itself.
 //
 // Members by family: Building.cpp (the model's life, visibility, the kinds' shared hooks),
+// BuildingFootprint.cpp (footprint, selection, range discs, obstacle, collider sizes),
+// BuildingConstruction.cpp (construction stages, progress bar, attachments),
 // BuildingFamilyHooks.cpp (what the life cycle calls of the families not built yet).
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,12 +21,20 @@
 #include "world/character/Character.h"
 
 namespace Engine {
+class Animator;
+class BoxCollider;
+class Camera;
+class CapsuleCollider;
 class GameObject;
-}
+class NavMeshObstacle;
+class SphereCollider;
+}  // namespace Engine
 
 namespace Kiv {
 class AnimationSpeed;
-}
+class HeadProcBar;
+class SelectObject;
+}  // namespace Kiv
 
 namespace Kiv::B3::Base {
 
@@ -72,9 +83,6 @@ public:
     void OnModelMaterialChange() override { ResetBatch(); }
     // The first changeable part with a mesh, else the first skinned one; null without a model.
     Engine::Transform* GetMeshTransform() override;
-    // Stores the footprint size in cells.
-    virtual void InitBottoms(int32_t width, int32_t height);
-
     // Must precede Init, which builds the model from the stored path.
     void InitAssetPath(const std::string& modelPath, int32_t bottomIndex, int32_t bottomShadowIndex,
                        int32_t paintShadowIndex);
@@ -98,18 +106,84 @@ public:
         return _animationSpeeds;
     }
 
-    // ---- called by the life cycle; their families fill them in (BuildingFamilyHooks.cpp) ----------
-    void FlowBuilding(bool isFlow);
+    // ---- footprint, selection and range discs (BuildingFootprint.cpp) -------------------------
+    // Stores the size in cells and lays out the four arrow placements (width along x).
+    virtual void InitBottoms(int32_t width, int32_t height);
+    virtual float GetBottomWidth() const { return _width; }
+    virtual float GetBottomHeight() const { return _height; }
+    // The footprint's corners around pos, height along x and width along z.
+    virtual std::vector<Engine::Vector3> GetBottomsEdgePos(const Engine::Vector3& pos) const;
+    virtual void SetBottomArrow(bool state);
+    bool BottomArrowState() const { return _activeState; }
+    // An offset of 0 hides that arrow; others push it outward.
+    void ModifyBottomArrow(int32_t directionOffset1, int32_t directionOffset2,
+                           int32_t directionOffset3, int32_t directionOffset4);
+    void RestoreBottomArrow();
     void SetActiveState(bool state);
+    void SetShadowActive(bool state) { _shadowActive = state; }
+    bool GetShadowActive() const { return _shadowActive; }
+    void StartDragging() { _isDragging = true; }
+    void EndDragging() { _isDragging = false; }
+    bool IsDragging() const { return _isDragging; }
+    void InitDraggingResources() {}
+    void SetAttackRange(float minAtkRange, float maxAtkRange);
+    virtual void InitObstacleCenter(float x, float y, float cx, float cz);
+    virtual void InitObstacle(float x, float y) { InitObstacleCenter(x, y, 0, 0); }
+    void SetEnableNavMeshObstacle(bool isEnable);
+    void ChangeColliderSize(const Engine::Vector3& offset);
+    void RestoreColliderSize();
+    float GetWidth() const override;
+    float GetLength() const override;
+    float GetHeight() const override;
+    void ReleaseBottomArrowParent();
+    const std::vector<Engine::Vector3>& bottomsPos() const { return _bottomsPos; }
+    const std::vector<Engine::Quaternion>& bottomsRotate() const { return _bottomsRotate; }
+    const std::vector<std::shared_ptr<Engine::GameObject>>& bottomArrows() const {
+        return _bottomArrow;
+    }
+    Engine::GameObject* bottomArrowParent() const { return _bottomArrowParent.get(); }
+    Engine::GameObject* atkRangeInside() const { return _atkRangeInside.get(); }
+    Engine::GameObject* atkRangeOutside() const { return _atkRangeOutside.get(); }
+    Engine::Animator* selectAnimator() const;
+    SelectObject* selectObject() const;
+    Engine::NavMeshObstacle* navMeshObstacle() const;
+
+    // ---- construction stages, progress bar and attachments (BuildingConstruction.cpp) --------
+    virtual void InitBuildProcAssetPath(const std::string& fancePath, const std::string& halfPath);
+    void SetFance(bool hasFance);
+    void SetHalf(bool hasHalf);
+    void FlowBuilding(bool isFlow);
+    // Throws without a model (the bar follows the model).
+    virtual void InitProcBar(Engine::GameObject* canvasGO, Engine::Camera* gameCamera,
+                             Engine::Camera* uiCamera);
+    // Throw without a bar.
+    void ShowProcBar(bool flag);
+    void SetWorkingInfo(float curtime, float totaltime);
     void ToggleUpgradeFlag(bool isShow);
+    // Throws without the character's top-UI holder.
+    void InitHelpTips(Engine::Camera* gameCamera, Engine::Camera* uiCamera,
+                      const Engine::Vector3& initPos);
+    void ShowHelpTips(bool isShow, bool isDestroy);
+    Engine::GameObject* GetHelpTips() const { return _legionHelpTips.get(); }
+    void RemoveHelpTips();
+    Engine::GameObject* CreateCollectEffect(const std::string& path);
+    void ClearCollectEffect();
+    void AddWidgetModel(Engine::Transform* parentTrans, const std::string& modelPath,
+                        const std::string& key);
+    void RemoveWidgetModel(const std::string& key);
+    void RemoveAllWidgetModel();
+    Engine::GameObject* fance() const { return _fance.get(); }
+    Engine::GameObject* half() const { return _half.get(); }
+    Engine::GameObject* upgradeFlag() const { return _upgradeFlag.get(); }
+    Engine::GameObject* collectEffect() const { return _collectEff.get(); }
+    HeadProcBar* headProcBar() const;
+    Engine::GameObject* widgetModel(const std::string& key) const;
+
+    // ---- called by the life cycle; their families fill them in (BuildingFamilyHooks.cpp)
+    // ----------
     void RecoverAllBodyMaterial() override;
     void ReleaseDieBase();
     void RemoveFireEffect();
-    void RemoveAllWidgetModel();
-    void ReleaseBottomArrowParent();
-    void ClearCollectEffect();
-    void RemoveHelpTips();
-    void RestoreColliderSize();
     void RemoveHitObject();
 
 protected:
@@ -134,6 +208,18 @@ protected:
     // Shows or hides a node of the model, remembering how the template had it.
     void SetNodeActive(Engine::GameObject& node, bool active);
     void CheckUpdateChangeColor();
+    // Selection leftovers that Clear and Destroy drop at once: arrows, discs, holder, blink.
+    void ReleaseSelection();
+    void ReleaseAtkRange(std::shared_ptr<Engine::GameObject>& disc);
+    std::shared_ptr<Engine::GameObject> CreateAtkRange(const std::string& path, float atkRange);
+    void FadeAtkRange(std::shared_ptr<Engine::GameObject>& disc);
+    // Hides and forgets the progress bar; the component stays on the node.
+    void ReleaseProcBar();
+    void SetStage(bool show, const std::string& path, std::shared_ptr<Engine::GameObject>& stage);
+    // Stops and takes off the bobbing of an object about to go back to the pool.
+    static void RemoveFlow(Engine::GameObject& go);
+    // The colliders found on a model that goes away: their sizes back, then forgotten.
+    void ForgetModelColliders();
 
     std::vector<Engine::WeakRef<AnimationSpeed>> _animationSpeeds;
     std::shared_ptr<Engine::GameObject> _model;
@@ -149,6 +235,36 @@ protected:
     int32_t _bottomShadowIndex = 0;
     int32_t _paintShadowIndex = 0;
     bool _isDragging = false;
+
+    // Footprint and selection.
+    std::vector<Engine::Vector3> _bottomsPos;
+    std::vector<Engine::Quaternion> _bottomsRotate;
+    std::vector<std::shared_ptr<Engine::GameObject>> _bottomArrow;
+    std::shared_ptr<Engine::GameObject> _bottomArrowParent;
+    bool _activeState = false;
+    bool _shadowActive = true;
+    Engine::WeakRef<Engine::Animator> _selectAni;
+    Engine::WeakRef<SelectObject> _selectObjectCom;
+    std::shared_ptr<Engine::GameObject> _atkRangeInside;
+    std::shared_ptr<Engine::GameObject> _atkRangeOutside;
+    Engine::WeakRef<Engine::NavMeshObstacle> _navMeshObstacle;
+    Engine::WeakRef<Engine::BoxCollider> _bc;
+    Engine::WeakRef<Engine::CapsuleCollider> _cc;
+    Engine::WeakRef<Engine::SphereCollider> _sc;
+    Engine::Vector3 _bcSize{0, 0, 0};
+    float _ccRadius = 0;
+    float _scRadius = 0;
+
+    // Construction stages and attachments.
+    std::string _fancePath;
+    std::string _halfPath;
+    std::shared_ptr<Engine::GameObject> _fance;
+    std::shared_ptr<Engine::GameObject> _half;
+    Engine::WeakRef<HeadProcBar> _headProcBar;
+    std::shared_ptr<Engine::GameObject> _upgradeFlag;
+    std::shared_ptr<Engine::GameObject> _legionHelpTips;
+    std::shared_ptr<Engine::GameObject> _collectEff;
+    std::map<std::string, std::shared_ptr<Engine::GameObject>> widgetModelCache;
 };
 
 }  // namespace Kiv::B3::Base

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/lua/LuaClass.h"
 #include "world/building/ArrowTower.h"
 #include "world/building/Building.h"
@@ -53,7 +55,45 @@ KIV_LUA_BINDINGS(world_building) {
         .Method("ShowModel", &Building::ShowModel)
         .Method("HideBase", &Building::HideBase)
         .Method("HideNodeByName", &Building::HideNodeByName)
-        .Method("InitBottoms", &Building::InitBottoms);
+        .Method("InitBottoms", &Building::InitBottoms)
+        .Method("GetBottomWidth", &Building::GetBottomWidth)
+        .Method("GetBottomHeight", &Building::GetBottomHeight)
+        .Method("GetBottomsEdgePos", &Building::GetBottomsEdgePos)
+        .Method("SetBottomArrow", &Building::SetBottomArrow)
+        .Method("BottomArrowState", &Building::BottomArrowState)
+        .Method("ModifyBottomArrow", &Building::ModifyBottomArrow)
+        .Method("RestoreBottomArrow", &Building::RestoreBottomArrow)
+        .Method("SetActiveState", &Building::SetActiveState)
+        .Method("SetShadowActive", &Building::SetShadowActive)
+        .Method("GetShadowActive", &Building::GetShadowActive)
+        .Method("StartDragging", &Building::StartDragging)
+        .Method("EndDragging", &Building::EndDragging)
+        .Method("IsDragging", &Building::IsDragging)
+        .Method("SetAttackRange", &Building::SetAttackRange)
+        .Method("InitObstacle", &Building::InitObstacle)
+        .Method("InitObstacleCenter", &Building::InitObstacleCenter)
+        .Method("SetEnableNavMeshObstacle", &Building::SetEnableNavMeshObstacle)
+        .Method("ChangeColliderSize", &Building::ChangeColliderSize)
+        .Method("RestoreColliderSize", &Building::RestoreColliderSize)
+        .Method("GetWidth", &Building::GetWidth)
+        .Method("GetLength", &Building::GetLength)
+        .Method("GetHeight", &Building::GetHeight)
+        .Method("InitBuildProcAssetPath", &Building::InitBuildProcAssetPath)
+        .Method("SetFance", &Building::SetFance)
+        .Method("SetHalf", &Building::SetHalf)
+        .Method("FlowBuilding", &Building::FlowBuilding)
+        .Method("InitProcBar", &Building::InitProcBar)
+        .Method("ShowProcBar", &Building::ShowProcBar)
+        .Method("SetWorkingInfo", &Building::SetWorkingInfo)
+        .Method("ToggleUpgradeFlag", &Building::ToggleUpgradeFlag)
+        .Method("InitHelpTips", &Building::InitHelpTips)
+        .Method("ShowHelpTips", &Building::ShowHelpTips)
+        .Method("GetHelpTips", &Building::GetHelpTips)
+        .Method("CreateCollectEffect", &Building::CreateCollectEffect)
+        .Method("ClearCollectEffect", &Building::ClearCollectEffect)
+        .Method("AddWidgetModel", &Building::AddWidgetModel)
+        .Method("RemoveWidgetModel", &Building::RemoveWidgetModel)
+        .Method("RemoveAllWidgetModel", &Building::RemoveAllWidgetModel);
 
     LuaClass<ArrowTower>(lua, "Kiv.B3.Base.ArrowTower")
         .Base<Building>()

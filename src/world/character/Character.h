@@ -120,6 +120,8 @@ public:
     // ---- the rest of the core ---------------------------------------------------------------
     void Rebirth() { OnRebirth(); }
     int32_t GetObjectLayer() const { return _layer; }
+    // The holder of the overhead UI, made by the head bar's set-up; none until then.
+    Engine::WeakRef<Engine::GameObject> topUIGO;
     void SetScale(const Engine::Vector3& scale);
     // A new search root: every joint is looked up again under it.
     void InitGua(Engine::Transform* trans);

@@ -622,6 +622,32 @@ inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
            kRowToNeighbours[2][((a2 & ~b2) >> shift) & 7u];
 }
 
+// Offers a neighbour the step from current with g and f: an open cell takes a lower f, a cell not
+// yet open gets its node. 1 when the effort count grows.
+[[gnu::always_inline]] inline int32_t AStar::Relax(CellState& ns, bool open, uint32_t openMark,
+                                                   int32_t nkey, const MapNode& next, double f,
+                                                   double g, int32_t current) {
+    if (open) {
+        const int32_t index = ns.node;
+        Node& node = _nodes[static_cast<size_t>(index)];
+        if (!(f < node.f)) return 0;
+        node.f = f;
+        node.g = g;
+        ns.g = g;
+        node.parent = current;
+        Requeue(index);
+        return 1;
+    }
+    const int32_t index = NewNode(nkey, f, g, next.buildingId, current);
+    GrowOpenSetIfFull();
+    Enqueue(index);
+    ns.mark = openMark;
+    ns.node = index;
+    ns.g = g;
+    ns.entryLow = EntryLowerBound(next);
+    return 1;
+}
+
 // One node inside the border, with every closed cell known to pass the wall table: the closed
 // and missing neighbours are sorted out from the marks before any cell is read, and only the rest
 // are weighed. False, with nothing done, when a neighbour's cell would have to be made from the
@@ -632,8 +658,6 @@ template <bool kXY4, bool kAddNear>
     constexpr int32_t W = SceneMap::kWidth;
     constexpr int32_t kOff[8] = {W, -1, -W, 1, W - 1, -W - 1, -W + 1, W + 1};
     const uint32_t openMark = OpenMark();
-    const uint32_t closedMark = ClosedMark();
-    (void)closedMark;
     CellState* const states = _cells.get() + key;
     const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key) / W);
     const int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(key) % W);
@@ -686,27 +710,7 @@ template <bool kXY4, bool kAddNear>
                 h = static_cast<double>(std::max(hx, hy) + kDiagonal.part[std::min(hx, hy)]);
             }
             const double f = g + h;
-            if (open) {
-                const int32_t index = ns.node;
-                Node& node = _nodes[static_cast<size_t>(index)];
-                if (f < node.f) {
-                    node.f = f;
-                    node.g = g;
-                    ns.g = g;
-                    node.parent = current;
-                    Requeue(index);
-                    ++count;
-                }
-            } else {
-                const int32_t index = NewNode(key + kOff[d], f, g, next.buildingId, current);
-                GrowOpenSetIfFull();
-                Enqueue(index);
-                ns.mark = openMark;
-                ns.node = index;
-                ns.g = g;
-                ns.entryLow = EntryLowerBound(next);
-                ++count;
-            }
+            count += Relax(ns, open, openMark, key + kOff[d], next, f, g, current);
         }
     };
     weigh.template operator()<false>(left & 0x0Fu);
@@ -830,26 +834,7 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
             const double g = curG + cost;
             const double f =
                 g + (nearGoal ? heuristic(cx + dx, cy + dy) : Heuristic(cx + dx, cy + dy));
-            if (IsOpen(mark, openMark)) {
-                Node& node = _nodes[static_cast<size_t>(ns.node)];
-                if (f < node.f) {
-                    node.f = f;
-                    node.g = g;
-                    ns.g = g;
-                    node.parent = current;
-                    Requeue(ns.node);
-                    ++_searchCount;
-                }
-            } else {
-                const int32_t index = NewNode(nkey, f, g, next->buildingId, current);
-                GrowOpenSetIfFull();
-                Enqueue(index);
-                ns.mark = openMark;
-                ns.node = index;
-                ns.g = g;
-                ns.entryLow = EntryLowerBound(*next);
-                ++_searchCount;
-            }
+            _searchCount += Relax(ns, IsOpen(mark, openMark), openMark, nkey, *next, f, g, current);
         };
         visit(std::integral_constant<int, 0>{});
         visit(std::integral_constant<int, 1>{});

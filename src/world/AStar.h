@@ -113,6 +113,8 @@ private:
         double entryLow;  // no step onto the cell costs less (see EntryLowerBound)
     };
     static double EntryLowerBound(const MapNode& cell);
+    int32_t Relax(CellState& ns, bool open, uint32_t openMark, int32_t nkey, const MapNode& next,
+                  double f, double g, int32_t current);
     uint32_t OpenMark() const { return _generation << 2 | 1u; }
     uint32_t ClosedMark() const { return _generation << 2 | 2u; }
     static bool IsOpen(uint32_t mark, uint32_t openMark) { return (mark & ~2u) == openMark; }

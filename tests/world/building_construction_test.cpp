@@ -263,9 +263,11 @@ TEST_F(BuildingConstructionTest, CollectEffectAndAttachedModels) {
     b->RemoveAllWidgetModel();
     EXPECT_FALSE(b->widgetModel("lamp"));
     EXPECT_FALSE(lamp->activeSelf());
+    // Watched through weak references: once destroyed the objects may be freed.
+    const Engine::WeakRef<Engine::GameObject> gemRef(gem), lampRef(lamp);
     Step(4);
-    EXPECT_TRUE(gem->IsDestroyed());
-    EXPECT_TRUE(lamp->IsDestroyed());
+    EXPECT_FALSE(gemRef.get());
+    EXPECT_FALSE(lampRef.get());
 
     b->ClearCollectEffect();
     EXPECT_FALSE(b->collectEffect());

@@ -151,43 +151,43 @@ void ObjectManager::Clear() {
     for (const auto& [name, proto] : protos) {
         if (Alive(proto)) Engine::DestroyImmediate(proto.get());
     }
-    // Every object is visited even when one Destroy fails; the first error goes to the caller.
-    std::exception_ptr first;
-    auto snapshot = _objects;
-    for (const auto& [id, obj] : snapshot) {
-        auto it = _objects.find(id);
-        if (it == _objects.end() || !it->second || it->second->IsDestroyed()) continue;
-        try {
-            it->second->Destroy();
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
+    const auto first = DestroyObjects(nullptr, false);
     _objects.clear();
     if (first) std::rethrow_exception(first);
 }
 
+// Buildings stay registered, hidden; every other object goes.
 void ObjectManager::ClearVideo() {
     ClearEffectsAndRuins();
-    // Every object is visited even when one Destroy fails; the first error goes to the caller.
+    const auto first = DestroyObjects(
+        [](ObjectBase& obj) {
+            if (!dynamic_cast<Building*>(&obj)) return false;
+            obj.Hide(true);
+            return true;
+        },
+        true);
+    if (first) std::rethrow_exception(first);
+}
+
+// Every object is visited even when one Destroy fails; the first error goes to the caller.
+std::exception_ptr ObjectManager::DestroyObjects(const std::function<bool(ObjectBase&)>& keep,
+                                                 bool unregister) {
     std::exception_ptr first;
     auto snapshot = _objects;
     for (const auto& [id, obj] : snapshot) {
         auto it = _objects.find(id);
         if (it == _objects.end()) continue;
         const auto entry = it->second;
-        if (entry && !entry->IsDestroyed() && dynamic_cast<Building*>(entry.get())) {
-            entry->Hide(true);
-            continue;
-        }
+        const bool live = entry && !entry->IsDestroyed();
+        if (live && keep && keep(*entry)) continue;
         try {
-            if (entry && !entry->IsDestroyed()) entry->Destroy();
+            if (live) entry->Destroy();
         } catch (...) {
             if (!first) first = std::current_exception();
         }
-        _objects.erase(id);
+        if (unregister) _objects.erase(id);
     }
-    if (first) std::rethrow_exception(first);
+    return first;
 }
 
 std::shared_ptr<Engine::GameObject> ObjectManager::GetRuinGameObject() {

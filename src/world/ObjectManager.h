@@ -2,6 +2,8 @@
 // The registry of world objects by the id Lua gave them, the shells' prototypes, and the
 // effect tables that Lua fills before buildings need them. One per process, never replaced.
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +70,11 @@ public:
 
 private:
     void ClearEffectsAndRuins();
+    // Destroys each registered object (over a snapshot of the ids) that `keep` does not spare;
+    // with `unregister` each visited id that was not spared leaves the registry at once.
+    // Answers the first error a Destroy threw.
+    std::exception_ptr DestroyObjects(const std::function<bool(ObjectBase&)>& keep,
+                                      bool unregister);
 
     std::map<int32_t, std::shared_ptr<ObjectBase>> _objects;
     std::map<std::string, std::shared_ptr<Engine::GameObject>> _objectProtoList;

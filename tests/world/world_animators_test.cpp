@@ -169,6 +169,28 @@ TEST_F(WorldAnimatorsTest, AFallPastTwoThresholdsTakesOnePerCheck) {
     EXPECT_EQ(Names(*bare, "b1").size(), 1u);
 }
 
+TEST_F(WorldAnimatorsTest, AFirstLayerThatDoesNotLoadLayersNoRenderer) {
+    auto& objects = ObjectManager::Instance();
+    objects.AddExplodeConfigOneItem("gate", kDamage1, 70);
+    objects.AddExplodeConfigOneItem("gate", kDamage2, 40);
+    auto ruin = Spawn(kRuin);
+    auto layers = ruin->AddComponent<Kiv::B3::Battle::ExplodeMaterials>();
+    layers->SetConfig(objects.GetExplodeConfig("gate"));
+    Kiv::ResourceManager::settings().useAssetBundle = [] { return false; };  // nothing loads
+    layers->Check(65);
+    Kiv::ResourceManager::settings().useAssetBundle = nullptr;
+    EXPECT_EQ(log->Count(std::string("can't find material ") + kDamage1), 1);
+    for (const char* name : {"b1", "b2", "roof", "b3"})
+        EXPECT_EQ(Names(*ruin, name).size(), 1u) << name;
+    EXPECT_TRUE(layers->materialList().empty());
+    // The threshold is spent all the same; a later one has no layer to show in.
+    EXPECT_TRUE(layers->isInit());
+    EXPECT_EQ(layers->curPercentage(), 40);
+    layers->Check(35);
+    EXPECT_EQ(Names(*ruin, "b1").size(), 1u);
+    EXPECT_TRUE(layers->isFinish());
+}
+
 TEST_F(WorldAnimatorsTest, HitSquashEasesThroughItsKeyScalesBackToRest) {
     auto go = Engine::GameObject::Create("hit");
     auto hit = go->AddComponent<Kiv::BattleHitObject>();

@@ -53,90 +53,49 @@ void BattleHitObject::Play() {
 
 void BattleHitObject::Update() {
     if (!mEnable) return;
-    const float dt = Engine::Time::deltaTime();
     const Engine::Vector3 one{1, 1, 1};
-    // One eased step of a phase: false when the phase's time ran out exactly on this frame,
-    // where the share dt / T has no finite value; the phase then ends on its key scale.
-    auto ease = [&](float& t, const Engine::Vector3& from, const Engine::Vector3& to) {
-        t -= dt;
-        if (t <= 0) return false;
-        const float k = dt / t;
-        mScale += (to - from) * k;
-        return true;
-    };
-    switch (mStep) {
-        case 0:
-            if (mTouthTime1 - dt < 0) {
-                SetScale(mScale1);
-                mStep = 1;
-                break;
-            }
-            if (!ease(mTouthTime1, mScale, mScale1)) {
-                mScale = mScale1;
-                SetScale(mScale1);
-                mStep = 1;
-                break;
-            }
-            mScale = {Clamp(mScale.x, 1, mScale1.x), Clamp(mScale.y, mScale1.y, 1),
-                      Clamp(mScale.z, 1, mScale1.z)};
-            if (mScale == mScale1) mStep = 1;
-            SetScale(mScale);
-            break;
-        case 1:
-            if (mTouchTime2 - dt < 0) {
-                SetScale(mScale2);
-                mStep = 2;
-                break;
-            }
-            if (!ease(mTouchTime2, mScale1, mScale2)) {
-                mScale = mScale2;
-                SetScale(mScale2);
-                mStep = 2;
-                break;
-            }
-            mScale = {Clamp(mScale.x, mScale2.x, mScale1.x), Clamp(mScale.y, mScale1.y, mScale2.y),
-                      Clamp(mScale.z, mScale2.z, mScale1.z)};
-            if (mScale == mScale2) mStep = 2;
-            SetScale(mScale);
-            break;
-        case 2:
-            if (mTouchTime3 - dt < 0) {
-                SetScale(mScale3);
-                mStep = 3;
-                break;
-            }
-            if (!ease(mTouchTime3, mScale2, mScale3)) {
-                mScale = mScale3;
-                SetScale(mScale3);
-                mStep = 3;
-                break;
-            }
-            mScale = {Clamp(mScale.x, mScale2.x, mScale3.x), Clamp(mScale.y, mScale3.y, mScale2.y),
-                      Clamp(mScale.z, mScale2.z, mScale3.z)};
-            if (mScale == mScale3) mStep = 3;
-            SetScale(mScale);
-            break;
-        case 3:
-            if (mTouchTime4 - dt < 0) {
-                mStep = 4;
-                break;
-            }
-            if (!ease(mTouchTime4, mScale3, one)) {
-                mScale = one;
-                SetScale(one);
-                mStep = 4;
-                break;
-            }
-            mScale = {Clamp(mScale.x, 1, mScale3.x), Clamp(mScale.y, mScale3.y, 1),
-                      Clamp(mScale.z, 1, mScale3.z)};
-            if (mScale.x == 1 && mScale.y == 1 && mScale.z == 1) mStep = 4;
-            SetScale(mScale);
-            break;
-        default:
-            mEnable = false;
-            SetScale(one);
-            break;
+    if (mStep < 0 || mStep > 3) {
+        mEnable = false;
+        SetScale(one);
+        return;
     }
+    // Each phase eases from one key scale to the next, clamped between lo and hi on x and z and
+    // between hi and lo on y. The first eases from the animated scale itself.
+    struct Phase {
+        float& time;
+        const Engine::Vector3& from;
+        const Engine::Vector3& to;
+        const Engine::Vector3& lo;
+        const Engine::Vector3& hi;
+        bool showsKeyWhenOver;  // the last phase leaves the rest scale to the end step
+    };
+    const Phase phases[] = {
+        {mTouthTime1, mScale, mScale1, one, mScale1, true},
+        {mTouchTime2, mScale1, mScale2, mScale2, mScale1, true},
+        {mTouchTime3, mScale2, mScale3, mScale2, mScale3, true},
+        {mTouchTime4, mScale3, one, one, mScale3, false},
+    };
+    const Phase& p = phases[mStep];
+    const float dt = Engine::Time::deltaTime();
+    const float left = p.time - dt;
+    if (left <= 0) {
+        // Time is up on this frame. Ending exactly on it, the share dt / T has no finite value:
+        // the phase lands on its key scale, the animated one too. Ending earlier leaves the
+        // animated scale where it was, for the next play to ease on from.
+        if (left == 0) {
+            p.time = 0;
+            mScale = p.to;
+        }
+        if (left == 0 || p.showsKeyWhenOver) SetScale(p.to);
+        ++mStep;
+        return;
+    }
+    p.time = left;
+    mScale += (p.to - p.from) * (dt / p.time);
+    mScale = {Clamp(mScale.x, p.lo.x, p.hi.x), Clamp(mScale.y, p.hi.y, p.lo.y),
+              Clamp(mScale.z, p.lo.z, p.hi.z)};
+    if (mScale == p.to) ++mStep;
+    SetScale(mScale);
 }
 
 }  // namespace Kiv

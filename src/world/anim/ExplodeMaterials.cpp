@@ -62,15 +62,19 @@ void ExplodeMaterials::Check(int32_t hpPercentage) {
     }
 }
 
+// One load serves every renderer; when it fails no renderer gets a layer.
 void ExplodeMaterials::AddFirstLayer() {
     _isInit = true;
-    const std::string& path = _config->pathList.front();
+    std::vector<std::shared_ptr<Engine::Renderer>> targets;
     for (const auto& r : gameObject()->GetComponentsInChildren<Engine::Renderer>(false)) {
         auto shared = r->sharedMaterial();
-        if (!StartsWithB(r->gameObject()->name()) || !shared || !StartsWithB(shared->name()))
-            continue;
-        auto mat = LoadMaterial(path);
-        if (!mat) return;
+        if (StartsWithB(r->gameObject()->name()) && shared && StartsWithB(shared->name()))
+            targets.push_back(r);
+    }
+    if (targets.empty()) return;
+    auto mat = LoadMaterial(_config->pathList.front());
+    if (!mat) return;
+    for (const auto& r : targets) {
         auto list = r->materials();
         list.push_back(mat);
         r->sharedMaterials = list;

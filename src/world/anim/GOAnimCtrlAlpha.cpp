@@ -2,7 +2,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
-#include "util/Debugger.h"
 
 Engine::Value Engine::ValueTraits<GOAnimAlphaEntry>::To(const GOAnimAlphaEntry& e) {
     return Value::Array{Value(double(e.alpha)), Value(double(e.duration))};
@@ -29,23 +28,11 @@ void GOAnimCtrlAlpha::RegisterTypes() {
 }
 
 bool GOAnimCtrlAlpha::Start(int stateIndex) {
-    if (stateIndex < 0 || stateIndex >= static_cast<int>(stateList.size())) {
-        Kiv::Debugger::LogError("GOAnimCtrlAlpha: no state {0}", stateIndex);
+    if (!_stepper.Start(stateList, stateIndex, "GOAnimCtrlAlpha",
+                        [this](const auto& a, const auto& b) { SetupSegment(a, b); }))
         return false;
-    }
-    _curStateIndex = stateIndex;
-    _delta = _timer = 0;
-    _curEntryIndex = 0;
-    const auto& list = stateList[static_cast<size_t>(stateIndex)].animList;
-    // A state of one keyframe has no segment to play.
-    if (list.size() < 2) {
-        Kiv::Debugger::Assert(false, "ainelist 至少有两个entry");
-        _isPlay = false;
-        return false;
-    }
-    _isPlay = true;
-    SetupSegment();
-    _finishTime = list.front().duration;
+    auto renderer = GetComponent<Engine::Renderer>();
+    _material = renderer ? renderer->material() : nullptr;
     return true;
 }
 
@@ -57,42 +44,21 @@ void GOAnimCtrlAlpha::Play(int stateIndex) {
     Start(stateIndex);
 }
 
-void GOAnimCtrlAlpha::SetupSegment() {
-    const auto& list = stateList[static_cast<size_t>(_curStateIndex)].animList;
-    const auto i = static_cast<size_t>(_curEntryIndex);
-    _from = list[i].alpha;
-    _to = list[i + 1].alpha;
-    _delta = 0;
-}
-
-void GOAnimCtrlAlpha::SetAlpha() {
-    auto renderer = GetComponent<Engine::Renderer>();
-    if (auto mat = renderer ? renderer->material() : nullptr)
-        mat->SetColor("_Color", {1, 1, 1, _curAlpha});
+void GOAnimCtrlAlpha::SetupSegment(const GOAnimAlphaEntry& from, const GOAnimAlphaEntry& to) {
+    _from = from.alpha;
+    _to = to.alpha;
 }
 
 void GOAnimCtrlAlpha::Update() {
-    if (!_isPlay || _curStateIndex >= static_cast<int>(stateList.size())) return;
-    const auto& list = stateList[static_cast<size_t>(_curStateIndex)].animList;
-    if (_curEntryIndex + 1 >= static_cast<int>(list.size())) {
-        _isPlay = false;
-        return;
-    }
-    const float dt = Engine::Time::deltaTime();
-    const float d = list[static_cast<size_t>(_curEntryIndex)].duration;
-    // A keyframe of no duration is passed at once.
-    _delta = d > 0 ? _delta + dt / d : 1;
-    _timer += dt;
-    _curAlpha = _from + (_to - _from) * _delta;
-    SetAlpha();
-    if (_timer < _finishTime) return;
-    ++_curEntryIndex;
-    _finishTime += list[static_cast<size_t>(_curEntryIndex)].duration;
-    if (_curEntryIndex < static_cast<int>(list.size()) - 1) {
-        SetupSegment();
-        return;
-    }
-    _isPlay = false;
+    const bool ended = _stepper.Update(
+        stateList, Engine::Time::deltaTime(),
+        [this](float delta) {
+            _curAlpha = _from + (_to - _from) * delta;
+            if (_material) _material->SetColor("_Color", {1, 1, 1, _curAlpha});
+        },
+        [this](const auto& a, const auto& b) { SetupSegment(a, b); });
     // A copy: the callback may start another play, which replaces it.
-    if (auto callback = _callback) callback();
+    if (ended) {
+        if (auto callback = _callback) callback();
+    }
 }

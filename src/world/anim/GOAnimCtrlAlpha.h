@@ -2,10 +2,13 @@
 // Plays a named state of alpha keyframes on its object's own material ("_Color" white with the
 // animated alpha), then calls back. The states come with the object template.
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "engine/assets/Material.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/TypeRegistry.h"
+#include "world/anim/KeyframeStepper.h"
 
 // One keyframe: its alpha and the seconds to the next one.
 struct GOAnimAlphaEntry {
@@ -29,24 +32,23 @@ public:
     // The callback of an earlier play stays.
     void Play(int stateIndex);
 
-    bool isPlay() const { return _isPlay; }
+    bool isPlay() const { return _stepper.isPlay(); }
     float curAlpha() const { return _curAlpha; }
 
     std::vector<AnimAlphaList> stateList;
 
 protected:
-    void OnEnable() override { _isPlay = false; }
+    void OnEnable() override { _stepper.Stop(); }
     void Update() override;
 
 private:
     bool Start(int stateIndex);
-    void SetupSegment();
-    void SetAlpha();
+    void SetupSegment(const GOAnimAlphaEntry& from, const GOAnimAlphaEntry& to);
 
-    int _curStateIndex = 0;
-    int _curEntryIndex = 0;
-    float _from = 0, _to = 0, _curAlpha = 0, _delta = 0, _timer = 0, _finishTime = 0;
-    bool _isPlay = false;
+    KeyframeStepper<AnimAlphaList> _stepper;
+    float _from = 0, _to = 0, _curAlpha = 0;
+    // The renderer's own material, taken when a state starts: nothing swaps it during a play.
+    std::shared_ptr<Engine::Material> _material;
     GoAnimCtrlAlphaDelegate _callback;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector3.h"
+#include "world/anim/KeyframeStepper.h"
 
 // One keyframe: its factor of the starting scale (1 = unchanged) and the seconds to the next.
 struct GOAnimScaleEntry {
@@ -24,22 +25,20 @@ public:
 
     void Play(int stateIndex);
 
-    bool isPlay() const { return _isPlay; }
+    bool isPlay() const { return _stepper.isPlay(); }
 
     std::vector<AnimScaleList> stateList;
 
 protected:
-    void OnEnable() override { _isPlay = false; }
+    void OnEnable() override { _stepper.Stop(); }
     void Update() override;
 
 private:
-    void SetupSegment();
+    void SetupSegment(const GOAnimScaleEntry& from, const GOAnimScaleEntry& to);
 
-    int _curStateIndex = 0;
-    int _curEntryIndex = 0;
+    KeyframeStepper<AnimScaleList> _stepper;
     Engine::Vector3 _from, _to;
-    float _initScaleVal = 1, _delta = 0, _timer = 0, _finishTime = 0;
-    bool _isPlay = false;
+    float _initScaleVal = 1;
     float _lerpDelta = 0;  // kept for the templates that set it; not used
 };
 

@@ -99,9 +99,43 @@ TEST_F(BarsTest, TheHeadBarComesFromThePoolUnderTheTopUI) {
     EXPECT_TRUE(bar->IsShowHeadBar());
     EXPECT_TRUE(Node(*bar, "Nego_ArtifactInfo")->activeSelf());
 
-    // A second Init is reported and carries on.
+    // A second Init is reported and carries on; the first bar goes back to the pool.
+    const size_t handedOut = resources->pool->HandedOutCount();
     bar->Init(top->transform(), WorldUIAssets::kHeroBar);
     EXPECT_EQ(log->EngineCount(Engine::LogType::Assert, WorldUIAssets::kHeroBar), 1);
+    EXPECT_EQ(resources->pool->HandedOutCount(), handedOut);
+    EXPECT_EQ(top->transform()->childCount(), 2);  // the holder and one bar
+    bar->SetHpPrecent(0.75f);
+    EXPECT_FLOAT_EQ(Part<Engine::Image>(*bar, "Nego_HeadBar/BloodBar/ImgC_Blood")->fillAmount(),
+                    0.75f);
+}
+
+// A cool-down with a fill image ticks on the battle clock; at its end the callback decides
+// whether it starts over (true) or stays over (false).
+TEST_F(BarsTest, ACoolDownRunsToItsEndAndAsksItsCallback) {
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "starts over" : "stays over");
+        auto bar = Bar();
+        auto fill = Part<Engine::Image>(*bar, "Nego_HeadBar/SkillBar/ImgC_Skill");
+        bar->cdBarFill = fill;
+        int calls = 0;
+        bar->StartCoolDown(
+            "s1", 0.1f,
+            [&] {
+                ++calls;
+                return again;
+            },
+            0);
+        Step(2, 0.04);
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(bar->IsSkillCoolDownOver());
+        EXPECT_NEAR(fill->fillAmount(), 0.8f, 1e-4f);
+        Step(1, 0.04);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(bar->IsSkillCoolDownOver(), !again);
+        EXPECT_FLOAT_EQ(fill->fillAmount(), again ? 0 : 1);  // clamped when over
+        bar->Destroy();
+    }
 }
 
 TEST_F(BarsTest, TheLevelGetsLvInsideItsMarkup) {

@@ -21,6 +21,7 @@ namespace Kiv {
 namespace {
 const bool g_registered = (HeadInfoBar::RegisterType(), true);
 
+// Component T of the node itself (Util::Get finds one by path).
 template <class T>
 Engine::WeakRef<T> ComponentOf(Engine::Transform* t) {
     return t ? Engine::WeakRef<T>(t->gameObject()->GetComponent<T>()) : Engine::WeakRef<T>();
@@ -61,6 +62,8 @@ void HeadInfoBar::Init(Engine::Transform* parent, const std::string& resPath) {
     if (barRoot) Engine::Debug::LogAssertion(resPath);
     ResourceManager* resources = ResourceManager::Instance();
     if (!resources) return;
+    // A second Init gives the old bar back to the pool instead of leaking it.
+    if (barRoot) ReleaseBar();
     barRoot = resources->SpawnGameObject(resPath, true);
     barRoot->SetActive(true);
     barRoot->transform()->SetParent(parent, false);
@@ -68,7 +71,8 @@ void HeadInfoBar::Init(Engine::Transform* parent, const std::string& resPath) {
     _headBarTrans = Engine::WeakRef<Engine::Transform>(head);
     headBar = head ? Engine::WeakRef<Engine::GameObject>(head->gameObject())
                    : Engine::WeakRef<Engine::GameObject>();
-    hpBarFill = ComponentOf<Engine::Image>(Find(head, "BloodBar/ImgC_Blood"));
+    hpBarFill =
+        Engine::WeakRef<Engine::Image>(Util::Get<Engine::Image>(head, "BloodBar/ImgC_Blood"));
     _skillBarTrans = Engine::WeakRef<Engine::Transform>(Find(head, "SkillBar"));
     if (parent) {
         myParent = Engine::WeakRef<Engine::GameObject>(parent->gameObject());
@@ -144,8 +148,7 @@ void HeadInfoBar::SetMpShowState(bool state) {
 }
 
 void HeadInfoBar::SetBloodText(const std::string& text) {
-    auto label = ComponentOf<Engine::Text>(Find(HeadBarTrans(), "TxtC_Blood"));
-    if (Engine::Text* t = label.get()) t->set_text(text);
+    if (Engine::Text* t = Util::Get<Engine::Text>(HeadBarTrans(), "TxtC_Blood")) t->set_text(text);
 }
 
 void HeadInfoBar::ReleaseTitleEffect() {
@@ -181,8 +184,8 @@ void HeadInfoBar::SetArtifactBar(const std::string& path, int quality, int star,
     Engine::Transform* artifact = _artifactTrans.get();
     if (!artifact) return;
     artifact->gameObject()->SetActive(true);
-    auto bg = ComponentOf<UISpriteChange>(artifact->Find("ImgC_Bg"));
-    if (UISpriteChange* switcher = bg.get()) switcher->SetSprite(quality);
+    if (auto* switcher = Util::Get<UISpriteChange>(artifact, "ImgC_Bg"))
+        switcher->SetSprite(quality);
     if (Engine::Transform* icon = artifact->Find("ImgC_Artifact")) {
         icon->gameObject()->SetActive(quality > 0);
         if (quality > 0) {
@@ -311,6 +314,11 @@ void HeadInfoBar::OnDestroy() {
 }
 
 void HeadInfoBar::Release() {
+    ReleaseBar();
+    coolDownCallback = nullptr;
+}
+
+void HeadInfoBar::ReleaseBar() {
     // Cloned stars and running highlights belong to this bar, not to the pooled template.
     for (size_t i = 1; i < _artifactStars.size(); ++i) GiveBack(_artifactStars[i]);
     _artifactStars.clear();
@@ -326,7 +334,6 @@ void HeadInfoBar::Release() {
         barRoot.reset();
         ReleaseTitleEffect();
     }
-    coolDownCallback = nullptr;
     // The parts looked up belong to the bar that went back; a new bar looks them up again.
     hpBarFill = mpBarFill = cdBarFill = {};
     nameText = levelText = {};

@@ -96,6 +96,8 @@ protected:
 
 private:
     void Release();
+    // Gives the bar and what hangs on it back and forgets its parts.
+    void ReleaseBar();
     Engine::Transform* Bar() const { return barRoot ? barRoot->transform() : nullptr; }
     Engine::Transform* HeadBarTrans() const;
     void ReleaseTitleEffect();

@@ -9,17 +9,12 @@
 #include "resources/ResourceManager.h"
 #include "util/Util.h"
 #include "world/FightTime.h"
+#include "world/ui/UIPart.h"
 
 namespace Kiv {
 
 namespace {
 const bool g_registered = (HeadProcBar::RegisterType(), true);
-
-template <class T>
-Engine::WeakRef<T> Part(Engine::GameObject& root, const char* name) {
-    Engine::Transform* t = Util::FindRecursivity(root.transform(), name);
-    return t ? Engine::WeakRef<T>(t->gameObject()->GetComponent<T>()) : Engine::WeakRef<T>();
-}
 }  // namespace
 
 void HeadProcBar::RegisterType() {
@@ -63,8 +58,8 @@ void HeadProcBar::AddBar() {
     follow->set_targetTran(model ? Util::FindRecursivity(model, "gua_hp") : nullptr);
     follow->_h_percent = kHeightPercent;
     _topUiFt = follow;
-    _timeText = Part<Engine::Text>(*_uIProcBar, "ProgTime");
-    _progressbar = Part<Engine::Image>(*_uIProcBar, "ProgBar");
+    _timeText = UIPart<Engine::Text>(*_uIProcBar, "ProgTime");
+    _progressbar = UIPart<Engine::Image>(*_uIProcBar, "ProgBar");
 }
 
 void HeadProcBar::RemoveBar() {

@@ -9,17 +9,12 @@
 #include "engine/render/Camera.h"
 #include "resources/ResourceManager.h"
 #include "util/Util.h"
+#include "world/ui/UIPart.h"
 
 namespace Kiv {
 
 namespace {
 const bool g_registered = (ObjectProgressTips::RegisterType(), true);
-
-template <class T>
-Engine::WeakRef<T> Part(Engine::GameObject& root, const char* name) {
-    Engine::Transform* t = Util::FindRecursivity(root.transform(), name);
-    return t ? Engine::WeakRef<T>(t->gameObject()->GetComponent<T>()) : Engine::WeakRef<T>();
-}
 }  // namespace
 
 void ObjectProgressTips::RegisterType() {
@@ -45,8 +40,8 @@ void ObjectProgressTips::Init() {
     follow->_isUpdateScale = true;
     follow->_dist = kFollowDistance;
     _uiFollow = follow;
-    _remainTimeText = Part<Engine::Text>(*_tipsObj, "ProgTime");
-    _progress = Part<Engine::Image>(*_tipsObj, "ProgBar");
+    _remainTimeText = UIPart<Engine::Text>(*_tipsObj, "ProgTime");
+    _progress = UIPart<Engine::Image>(*_tipsObj, "ProgBar");
 }
 
 void ObjectProgressTips::SetCanvasAndCamera(Engine::GameObject* canvasGO,

@@ -148,6 +148,7 @@ void UIFollowTarget::Awake() {
 }
 
 void UIFollowTarget::OnEnable() {
+    _edgeState = kNoEdgeState;  // the parts may have changed while it was off
     if (!Ready()) {
         set_enabled(false);
         return;
@@ -174,20 +175,24 @@ Engine::Transform* UIFollowTarget::FindPart(const std::string& path) const {
 
 void UIFollowTarget::SetBgObj(const std::string& bg) {
     if (Engine::Transform* t = FindPart(bg)) bgTran = Engine::WeakRef<Engine::Transform>(t);
+    _edgeState = kNoEdgeState;
 }
 
 void UIFollowTarget::SetArrow(const std::string& arrow) {
     if (Engine::Transform* t = FindPart(arrow)) arrowTran = Engine::WeakRef<Engine::Transform>(t);
+    _edgeState = kNoEdgeState;
 }
 
 void UIFollowTarget::SetTextObj(const std::string& textObj) {
     if (Engine::Transform* t = FindPart(textObj)) textTran = Engine::WeakRef<Engine::Transform>(t);
+    _edgeState = kNoEdgeState;
 }
 
 void UIFollowTarget::SetIcon(const std::string& iconPath, const std::string& objPath) {
     Engine::Transform* t = FindPart(objPath);
     if (!t) return;
     iconTran = Engine::WeakRef<Engine::Transform>(t);
+    _edgeState = kNoEdgeState;
     auto image = t->gameObject()->GetComponent<Engine::Image>();
     ResourceManager* resources = ResourceManager::Instance();
     if (!image || !resources) return;
@@ -263,31 +268,40 @@ Engine::Vector3 UIFollowTarget::GetNowPosition() {
         if (rect) rect->set_pivot(pivot);
 
         const bool onTop = y < static_cast<float>(posForTop);
-        auto canvas = gameObject()->GetComponent<Engine::Canvas>();
-        if (!canvas && onTop) canvas = gameObject()->AddComponent<Engine::Canvas>();
-        if (canvas) canvas->set_overrideSorting(onTop && pinned);
-
-        auto switcher = bgTran ? bgTran->gameObject()->GetComponent<UISpriteChange>() : nullptr;
-        auto raycaster = gameObject()->GetComponent<Engine::GraphicRaycaster>();
         if (pinned) {
             _isUpdateScale = false;
             transform()->set_localScale({_changeScale, _changeScale, _changeScale});
-            if (switcher) switcher->SetSprite(static_cast<int>(UISpriteState::HighLighted));
-            if (raycaster) raycaster->set_enabled(false);
         } else {
             _isUpdateScale = true;
             if (rect) rect->set_pivot(originPivot);
-            if (switcher) switcher->SetSprite(static_cast<int>(UISpriteState::Normal));
-            if (raycaster)
-                raycaster->set_enabled(true);
-            else
-                gameObject()->AddComponent<Engine::GraphicRaycaster>();
         }
-        SetActive(arrowTran, !pinned);
-        SetActive(iconTran, pinned);
-        SetActive(textTran, !pinned);
+        const int edgeState = (pinned ? 1 : 0) | (onTop ? 2 : 0);
+        if (edgeState != _edgeState) {
+            _edgeState = edgeState;
+            ApplyEdgeState(pinned, onTop);
+        }
+    } else {
+        _edgeState = kNoEdgeState;
     }
     return _uiCamera->ScreenToWorldPoint({x, y, s.z});
+}
+
+void UIFollowTarget::ApplyEdgeState(bool pinned, bool onTop) {
+    auto canvas = gameObject()->GetComponent<Engine::Canvas>();
+    if (!canvas && onTop) canvas = gameObject()->AddComponent<Engine::Canvas>();
+    if (canvas) canvas->set_overrideSorting(onTop && pinned);
+    auto switcher = bgTran ? bgTran->gameObject()->GetComponent<UISpriteChange>() : nullptr;
+    if (switcher)
+        switcher->SetSprite(
+            static_cast<int>(pinned ? UISpriteState::HighLighted : UISpriteState::Normal));
+    auto raycaster = gameObject()->GetComponent<Engine::GraphicRaycaster>();
+    if (raycaster)
+        raycaster->set_enabled(!pinned);
+    else if (!pinned)
+        gameObject()->AddComponent<Engine::GraphicRaycaster>();
+    SetActive(arrowTran, !pinned);
+    SetActive(iconTran, pinned);
+    SetActive(textTran, !pinned);
 }
 
 bool UIFollowTarget::UpdatePosition() {

@@ -108,10 +108,16 @@ private:
     void StartFollow();
     void Follow();
     Engine::Transform* FindPart(const std::string& path) const;
+    // The canvas sorting, background sprite, ray-cast receiver and marker parts of a pinned or
+    // free element; applied only when that state changes.
+    void ApplyEdgeState(bool pinned, bool onTop);
 
     float _changeScale = 1;
     Engine::WeakRef<Engine::Camera> _gameCamera, _uiCamera;
     Engine::WeakRef<Engine::Transform> _targetTran;
+    // The last state ApplyEdgeState applied (pinned | onTop << 1); none forces the next one.
+    static constexpr int kNoEdgeState = -1;
+    int _edgeState = kNoEdgeState;
 };
 
 }  // namespace Kiv

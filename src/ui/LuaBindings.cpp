@@ -1,6 +1,8 @@
 // The Lua face of the ui folder: the rich-text component's settings and layout sizes, the
-// buttons, fades, shakes and sprite swaps, the guide markers, the UI event listeners and the
-// global UI input state.
+// buttons, fades, shakes and sprite swaps, the guide markers, the UI event listeners, the
+// recycling scroll list and the global UI input state.
+#include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "engine/lua/LuaClass.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/GuideInfo.h"
 #include "ui/KivRichText.h"
 #include "ui/UIAlpha.h"
@@ -17,10 +20,86 @@
 #include "ui/UIEventListenerManager.h"
 #include "ui/UIFade.h"
 #include "ui/UIInjuredFade.h"
+#include "ui/UIReelScrollRect.h"
 #include "ui/UIShake.h"
 #include "ui/UISpriteChange.h"
+#include "util/Debugger.h"
 
 namespace {
+
+// A cell callback from Lua: an error is logged and answers like a refusal (false or 0).
+template <class R, class... A>
+std::function<R(A...)> CellCallback(std::optional<Engine::LuaFunction> fn, const char* name) {
+    if (!fn) return {};
+    return [f = *fn, name](A... args) -> R {
+        try {
+            return f.Call<R>(args...);
+        } catch (const std::exception& e) {
+            Kiv::Debugger::LogError("UIReelScrollRect {0}: {1}", name, e.what());
+            return R{};
+        }
+    };
+}
+
+void RegisterLists(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using UIWidget::UIReelScrollRect;
+    using L = UIReelScrollRect;
+    L::RegisterType();
+    LuaClass<L>(lua, "UIWidget.UIReelScrollRect")
+        .Base<Engine::ScrollRect>()
+        .Property("content", &L::get_content, &L::set_content)
+        .Property("verticalLayout", &L::verticalLayout)
+        .Property("fixedCellMeasure", &L::fixedCellMeasure)
+        .Property("reverseDirection", &L::reverseDirection)
+        .Property("constraintCount", &L::constraintCount)
+        .Property("cellHeadIndicator", &L::cellHeadIndicator)
+        .Property("cellTailIndicator", &L::cellTailIndicator)
+        .Property(
+            "cellMeasure", [](const L& l) { return bool(l.onCellMeasure); },
+            [](L& l, std::optional<Engine::LuaFunction> fn) {
+                l.onCellMeasure = CellCallback<float, int>(std::move(fn), "cellMeasure");
+            })
+        .Property(
+            "cellWillUpdate", [](const L& l) { return bool(l.onCellWillUpdate); },
+            [](L& l, std::optional<Engine::LuaFunction> fn) {
+                l.onCellWillUpdate = CellCallback<bool, int, bool>(std::move(fn), "cellWillUpdate");
+            })
+        .Property(
+            "cellWillRecycled", [](const L& l) { return bool(l.onCellWillRecycled); },
+            [](L& l, std::optional<Engine::LuaFunction> fn) {
+                // Lua gets the index only; the cell is its own to find.
+                auto f = CellCallback<bool, int>(std::move(fn), "cellWillRecycled");
+                l.onCellWillRecycled =
+                    f ? L::HandleIGRB([f](int index, Engine::GameObject*) { return f(index); })
+                      : L::HandleIGRB();
+            })
+        .Method("RebuildChild", &L::RebuildChild)
+        .Method("ClearCallBack", &L::ClearCallBack)
+        .Method("IsActive", [](const L& l) { return l.isActiveAndEnabled(); })
+        .Method("Rebuild", [](L& l) { l.UpdateBounds(); })
+        .Method("LayoutComplete", [](L&) {})
+        .Method("GraphicUpdateComplete", [](L&) {})
+        .Method("OnInitializePotentialDrag",
+                [](L& l, Engine::PointerEventData& e) { l.OnInitializePotentialDrag(e); })
+        .Method("OnBeginDrag", [](L& l, Engine::PointerEventData& e) { l.OnBeginDrag(e); })
+        .Method("OnDrag", [](L& l, Engine::PointerEventData& e) { l.OnDrag(e); })
+        .Method("OnEndDrag", [](L& l, Engine::PointerEventData& e) { l.OnEndDrag(e); })
+        .Method("OnScroll", [](L& l, Engine::PointerEventData& e) { l.OnScroll(e); })
+        // It takes no part in its parent's layout.
+        .Method("CalculateLayoutInputHorizontal", [](L&) {})
+        .Method("CalculateLayoutInputVertical", [](L&) {})
+        .Method("SetLayoutHorizontal", [](L&) {})
+        .Method("SetLayoutVertical", [](L&) {})
+        .Property("minWidth", [](const L&) { return -1.0f; })
+        .Property("preferredWidth", [](const L&) { return -1.0f; })
+        .Property("flexibleWidth", [](const L&) { return -1.0f; })
+        .Property("minHeight", [](const L&) { return -1.0f; })
+        .Property("preferredHeight", [](const L&) { return -1.0f; })
+        .Property("flexibleHeight", [](const L&) { return -1.0f; })
+        .Property("layoutPriority", [](const L&) { return -1; });
+}
+
 const bool g_registered = (Kiv::KivRichText::RegisterType(), true);
 
 // Lua functions as the UI delegates: the object as a handle, the pointer data as a copy (nil
@@ -289,4 +368,5 @@ KIV_LUA_BINDINGS(ui) {
 
     RegisterWidgets(lua);
     RegisterListeners(lua);
+    RegisterLists(lua);
 }

@@ -61,11 +61,16 @@ void ScrollRect::UpdateBounds() {
         _contentBounds = Bounds();
         return;
     }
-    // The content's corners in the viewport's space.
-    auto corners = c->GetWorldCorners();
-    Vector3 first = view->InverseTransformPoint(corners[0]);
-    Bounds b(first, Vector3::zero());
-    for (int i = 1; i < 4; ++i) b.Encapsulate(view->InverseTransformPoint(corners[i]));
+    MeasureContent(*view, *c);
+    if (OnBoundsMeasured()) {
+        if (!(c = content.get())) {
+            _contentBounds = Bounds();
+            return;
+        }
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*c);
+        MeasureContent(*view, *c);
+    }
+    Bounds b = _contentBounds;
     // A content smaller than the view counts as the view's size, placed by its pivot.
     Vector3 size = b.size(), center = b.center;
     Vector2 pivot = c->pivot();
@@ -77,6 +82,22 @@ void ScrollRect::UpdateBounds() {
         }
     }
     _contentBounds = Bounds(center, size);
+}
+
+void ScrollRect::MeasureContent(RectTransform& view, RectTransform& c) {
+    // The content's corners in the viewport's space.
+    auto corners = c.GetWorldCorners();
+    Bounds b(view.InverseTransformPoint(corners[0]), Vector3::zero());
+    for (int i = 1; i < 4; ++i) b.Encapsulate(view.InverseTransformPoint(corners[i]));
+    _contentBounds = b;
+}
+
+void ScrollRect::ShiftContent(const Vector2& delta) {
+    RectTransform* c = content.get();
+    if (!c) return;
+    c->set_anchoredPosition(c->anchoredPosition() + delta);
+    _prevPosition = _prevPosition + delta;
+    _contentStartPosition = _contentStartPosition + delta;
 }
 
 Vector2 ScrollRect::CalculateOffset(const Vector2& delta) const {

@@ -54,6 +54,10 @@ public:
     const Bounds& contentBounds() const { return _contentBounds; }
     const Bounds& viewBounds() const { return _viewBounds; }
     void UpdateBounds();
+    // Sets the view bounds directly (until the next bounds update).
+    void UpdateViewBounts(const Vector3& center, const Vector3& size) {
+        _viewBounds = Bounds(center, size);
+    }
 
     void OnInitializePotentialDrag(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
@@ -66,9 +70,16 @@ protected:
     void OnDisable() override;
     void LateUpdate() override;
     void OnDestroy() override { onValueChanged.RemoveAllListeners(); }
+    // Runs inside every bounds update, with the content's own bounds not yet widened to the
+    // view; answering true rebuilds the content's layout at once and measures it again.
+    virtual bool OnBoundsMeasured() { return false; }
+    // Moves the content and the drag's reference points together, so a drag in progress or
+    // an inertial movement continues without a jump.
+    void ShiftContent(const Vector2& delta);
 
 private:
     RectTransform* ViewRect() const;
+    void MeasureContent(RectTransform& view, RectTransform& c);
     bool LocalCursor(const PointerEventData& e, Vector2& local) const;
     Vector2 CalculateOffset(const Vector2& delta) const;
     void SetContentAnchoredPosition(Vector2 position);

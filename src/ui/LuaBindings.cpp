@@ -1,6 +1,6 @@
 // The Lua face of the ui folder: the rich-text component's settings and layout sizes, the
 // buttons, fades, shakes and sprite swaps, the guide markers, the UI event listeners, the
-// recycling scroll list and the global UI input state.
+// recycling scroll list, the carousels and the global UI input state.
 #include <exception>
 #include <functional>
 #include <optional>
@@ -20,6 +20,11 @@
 #include "ui/UIEventListenerManager.h"
 #include "ui/UIFade.h"
 #include "ui/UIInjuredFade.h"
+#include "ui/SwivelItemNormal.h"
+#include "ui/SwivelItemStory.h"
+#include "ui/SwivelScrollView.h"
+#include "ui/SwivelScrollViewStory.h"
+#include "ui/UDragSwivelView.h"
 #include "ui/UIReelScrollRect.h"
 #include "ui/UIShake.h"
 #include "ui/UISpriteChange.h"
@@ -98,6 +103,86 @@ void RegisterLists(Engine::LuaState& lua) {
         .Property("preferredHeight", [](const L&) { return -1.0f; })
         .Property("flexibleHeight", [](const L&) { return -1.0f; })
         .Property("layoutPriority", [](const L&) { return -1; });
+}
+
+void RegisterCarousels(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace UIWidget;
+    SwivelItemNormal::RegisterType();
+    SwivelItemStory::RegisterType();
+    SwivelScrollViewStory::RegisterType();
+    UDragSwivelView::RegisterType();
+    LuaClass<SwivelItem>(lua, "UIWidget.SwivelItem")
+        .Base<Engine::Behaviour>()
+        .Method("OnClickSwivelItem", &SwivelItem::OnClickSwivelItem)
+        .Method("SetIndex", &SwivelItem::SetIndex)
+        .Method("SetSelectState", &SwivelItem::SetSelectState)
+        .Method("UpdateScrollViewItems", &SwivelItem::UpdateScrollViewItems)
+        .Property("Index", &SwivelItem::Index)
+        .Property("CurveOffSetIndex", &SwivelItem::CurveOffSetIndex)
+        .Property("RealIndex", &SwivelItem::RealIndex)
+        .Property("CenterOffSet", &SwivelItem::CenterOffSet)
+        .Property("isStart", &SwivelItem::isStart);
+    // Each report is {the item's object, the index or the centre flag}, spread as arguments.
+    auto report = [](std::optional<Engine::LuaFunction> fn) {
+        return fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Kiv::Util::VoidDelegateXArgs();
+    };
+    LuaClass<SwivelItemNormal>(lua, "UIWidget.SwivelItemNormal")
+        .Base<SwivelItem>()
+        .Property(
+            "OnIndexChange", [](const SwivelItemNormal& i) { return bool(i.OnIndexChange); },
+            [report](SwivelItemNormal& i, std::optional<Engine::LuaFunction> fn) {
+                i.OnIndexChange = report(std::move(fn));
+            })
+        .Property(
+            "OnSelectState", [](const SwivelItemNormal& i) { return bool(i.OnSelectState); },
+            [report](SwivelItemNormal& i, std::optional<Engine::LuaFunction> fn) {
+                i.OnSelectState = report(std::move(fn));
+            });
+    LuaClass<SwivelItemStory>(lua, "UIWidget.SwivelItemStory").Base<SwivelItem>();
+    using S = SwivelScrollView;
+    LuaClass<S>(lua, "UIWidget.SwivelScrollView")
+        .Base<Engine::Behaviour>()
+        .Method("DisableLerpTween", &S::DisableLerpTween)
+        .Method("EnableDrag", &S::EnableDrag)
+        .Method("GetItemList", &S::GetItemList)
+        .Method("OnBtnLeftClick", &S::OnBtnLeftClick)
+        .Method("OnBtnRightClick", &S::OnBtnRightClick)
+        .Method("OnDrag", [](S& s, Engine::PointerEventData& e) { s.OnDrag(e); })
+        .Method("OnEndDrag", [](S& s, Engine::PointerEventData& e) { s.OnEndDrag(e); })
+        .Method("OnDragSwivelViewMove", &S::OnDragSwivelViewMove)
+        .Method("OnDragSwivelViewEnd", &S::OnDragSwivelViewEnd)
+        .Method("SetHorizontalTargetItemIndex", &S::SetHorizontalTargetItemIndex)
+        .Method("UpdateSwivelScrollView", &S::UpdateSwivelScrollView)
+        .StaticMethod("SortPosition", &S::SortPosition)
+        .Property(
+            "listSwivelItems", [](const S& s) { return s.GetItemList(); },
+            [](S& s, const std::vector<SwivelItem*>& items) {
+                s.listSwivelItems.clear();
+                for (SwivelItem* i : items) s.listSwivelItems.emplace_back(i);
+            })
+        .Property("cellWidth", &S::cellWidth)
+        .Property("curHorizontalValue", &S::curHorizontalValue)
+        .Property("enableLerpTween", &S::enableLerpTween)
+        .Property("factor", &S::factor)
+        .Property("isDragEnabled", &S::isDragEnabled)
+        .Property("isSpeedLimit", &S::isSpeedLimit)
+        .Property("lerpDuration", &S::lerpDuration)
+        .Property("limitSpeed", &S::limitSpeed)
+        .Property("startCenterIndex", &S::startCenterIndex)
+        .Property("totalHorizontalWidth", &S::totalHorizontalWidth)
+        .Property("xFixedPositionValue", &S::xFixedPositionValue)
+        .Property("yFixedPositionValue", &S::yFixedPositionValue);
+    using St = SwivelScrollViewStory;
+    LuaClass<St>(lua, "UIWidget.SwivelScrollViewStory")
+        .Base<S>()
+        .Method("OnBeginDrag", [](St& s, Engine::PointerEventData& e) { s.OnBeginDrag(e); })
+        .Method("OnDragSwivelViewBegin", &St::OnDragSwivelViewBegin)
+        .Property("lockLeft", &St::lockLeft)
+        .Property("count", &St::count);
+    LuaClass<UDragSwivelView>(lua, "UIWidget.UDragSwivelView")
+        .Base<Engine::Behaviour>()
+        .Method("SetScrollView", &UDragSwivelView::SetScrollView);
 }
 
 const bool g_registered = (Kiv::KivRichText::RegisterType(), true);
@@ -369,4 +454,5 @@ KIV_LUA_BINDINGS(ui) {
     RegisterWidgets(lua);
     RegisterListeners(lua);
     RegisterLists(lua);
+    RegisterCarousels(lua);
 }

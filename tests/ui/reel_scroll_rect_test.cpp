@@ -45,7 +45,7 @@ const char* kScript = R"lua(
         if measured then return 50 + (i % 3) * 25 end
         return 100
     end
-    list.cellWillUpdate = function(index, isend)
+    function fill_cell(index, isend)
         local go = table.remove(pool)
         if go == nil then go = Engine.RectTransform.CreateGameObject("cell", content) end
         go.name = "cell" .. index
@@ -61,7 +61,7 @@ const char* kScript = R"lua(
         events[#events + 1] = (isend and "+" or "^") .. index
         return true
     end
-    list.cellWillRecycled = function(index)
+    function release_cell(index)
         events[#events + 1] = "-" .. index
         local go = shown[index]
         if go == nil then return false end
@@ -70,6 +70,8 @@ const char* kScript = R"lua(
         pool[#pool + 1] = go
         return true
     end
+    list.cellWillUpdate = fill_cell
+    list.cellWillRecycled = release_cell
     if measured then list.cellMeasure = size_of end
     function take()
         local s = table.concat(events, " ")
@@ -382,5 +384,76 @@ INSTANTIATE_TEST_SUITE_P(
              "+0 +1 +2",
              {{Op::DragBy, 450}, {Op::Refresh, 0, 0, 5, nullptr, true, false}, {Op::DragBy, 40}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(ReelList, RestartFromInsideACallbackWaitsForTheMoveToEnd) {
+    Build(true, false, 0);
+    lua.DoString(R"lua(
+        restarted = false
+        list.cellWillUpdate = function(index, isend)
+            local placed = fill_cell(index, isend)
+            if index == 2 and not restarted then
+                restarted = true
+                list:RebuildChild(true, 50, 99)
+            end
+            return placed
+        end
+    )lua");
+    Rebuild(true, 0, 99);
+    Frames(8);
+    minIndex = 50;
+    EXPECT_EQ(Take(), "+0 +1 +2 -0 -1 -2 +50 +51 +52");
+    EXPECT_TRUE(AtRest(99));
+    EXPECT_TRUE(log->errors.empty());
+}
+
+TEST_F(ReelList, MissingOrFailingCallbacksRefuseAndLog) {
+    Build(true, false, 0);
+    lua.DoString("list.cellWillUpdate = nil");
+    Rebuild(true, 0, 9);
+    Frames(5);
+    EXPECT_TRUE(Window().empty());
+    ASSERT_EQ(log->errors.size(), 1u);  // once per restart, not once per frame
+    EXPECT_EQ(log->errors[0], "UIReelScrollRect List: cellWillUpdate is not set");
+
+    log->errors.clear();
+    lua.DoString(R"lua(
+        list.cellWillUpdate = function(index, isend)
+            if index == 1 then error("no data for " .. index) end
+            return fill_cell(index, isend)
+        end
+    )lua");
+    Rebuild(true, 0, 9);
+    Frames(3);
+    EXPECT_EQ(Window(), std::vector<int>{0});  // the failing index ends the fill
+    ASSERT_FALSE(log->errors.empty());
+    EXPECT_NE(log->errors[0].find("no data for 1"), std::string::npos) << log->errors[0];
+
+    // An empty range releases everything and asks for nothing more.
+    log->errors.clear();
+    Take();
+    Rebuild(true, 5, 4);
+    Frames(3);
+    EXPECT_EQ(Take(), "-0");
+    EXPECT_TRUE(Window().empty());
+    EXPECT_TRUE(list->stopCellsCheck);
+    EXPECT_TRUE(log->errors.empty());
+}
+
+TEST_F(ReelList, ValueChangedReportsTheNormalizedPositionToLua) {
+    Build(true, false, 0);
+    lua.DoString(R"lua(
+        values = {}
+        list.onValueChanged:AddListener(function(v) values[#values + 1] = v.y end)
+    )lua");
+    Rebuild(true, 0, 99);
+    Frames(8);
+    Drag(150, true);
+    Settle();
+    int n = lua.Eval<int>("return #values");
+    ASSERT_GT(n, 0);
+    // The position is that of the cells present: the view's top 50 into a 400 high window.
+    EXPECT_NEAR(lua.Eval<float>("return values[#values]"), 1 - 50.0f / 100, 1e-3f);
+    EXPECT_NEAR(list->verticalNormalizedPosition(), 0.5f, 1e-3f);
+}
 
 }  // namespace

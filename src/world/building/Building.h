@@ -6,16 +6,19 @@
 // Members by family: Building.cpp (the model's life, visibility, the kinds' shared hooks),
 // BuildingFootprint.cpp (footprint, selection, range discs, obstacle, collider sizes),
 // BuildingConstruction.cpp (construction stages, progress bar, attachments),
+// BuildingMaterials.cpp (the changeable parts' materials, the timed colour change, swaps),
 // BuildingFamilyHooks.cpp (what the life cycle calls of the families not built yet).
 #include <map>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "world/character/Character.h"
@@ -25,6 +28,7 @@ class Animator;
 class BoxCollider;
 class Camera;
 class CapsuleCollider;
+class Component;
 class GameObject;
 class NavMeshObstacle;
 class SphereCollider;
@@ -105,6 +109,53 @@ public:
     const std::vector<Engine::WeakRef<AnimationSpeed>>& animationSpeeds() const {
         return _animationSpeeds;
     }
+
+    // ---- materials and colour change (BuildingMaterials.cpp) --------------------------------
+    enum class ValueType { _Float = 1, _Color = 2 };
+    enum class ChangeColorState { Start = 1, Live = 2, Reset = 3 };
+    struct ChangeColorData {
+        Engine::Material::Color color{};
+        std::string matKeyName;
+        std::string keyName;
+        float value = 0;
+        ValueType valueType = ValueType::_Float;
+    };
+    // Records by keyName, in the order first recorded (a replaced record keeps its place).
+    using ChangeColorDatas = std::vector<ChangeColorData>;
+    // The component types the changeable searches look for: any renderer, a mesh renderer (a
+    // renderer that is not skinned), a skinned one.
+    enum class MatType { Renderer, MeshRenderer, SkinnedMeshRenderer };
+    struct MatDatas {
+        MatType t;
+        Engine::GameObject* go;
+    };
+    // Depth first, the node itself first, inactive nodes included.
+    static Engine::Component* GetChangeMatComponentInChild(Engine::Transform* node, MatType type);
+    static std::vector<MatDatas> GetChangeAllGoInChild(Engine::Transform* node,
+                                                       const std::vector<MatType>& types);
+    // The materials of a stage model's first changeable mesh (else skinned) renderer.
+    static MaterialList GetStageModelMaterials(Engine::GameObject* stage);
+    static void CopyLightMap(Engine::Material& mat, const Engine::Material& oldMat);
+
+    // The changeable renderers' own copies, keyed by object name; empty without a model.
+    std::optional<MaterialMap> GetMaterials() const override;
+    void RefreshMat(Engine::Transform* tran, std::shared_ptr<Engine::Material> mat) override;
+    void SetCastShadow(int32_t castingMode) override;
+    void SetModelMaterialKeyword(const std::string& matKey, bool enable) override;
+    void AddColorChangeValue(float value, const std::string& name, bool hasDefault,
+                             float defaultNum);
+    void AddColorChangeValue(const Engine::Color& color, const std::string& name);
+    // Ignored while a change runs.
+    void SetColorChangeTime(float changeTime, float liveTime, float resetTime);
+    // Ends the change where it stands.
+    void ResetColor();
+    bool IsChangeColor() const { return isChangeColor; }
+    void ChangeMaterialsUseOldMainTexture(const std::string& matPath) override;
+    void ChangeAllMaterialsUseOldMainTexture(const std::string& matPath,
+                                             const std::optional<std::string>& noLightMapMatPath);
+    ChangeColorState changeColorState() const { return _changeColorState; }
+    const ChangeColorDatas& changeColorDatas() const { return _changeColorDatas; }
+    const ChangeColorDatas& oldColorDatas() const { return _oldColorDatas; }
 
     // ---- footprint, selection and range discs (BuildingFootprint.cpp) -------------------------
     // Stores the size in cells and lays out the four arrow placements (width along x).
@@ -265,6 +316,24 @@ protected:
     std::shared_ptr<Engine::GameObject> _legionHelpTips;
     std::shared_ptr<Engine::GameObject> _collectEff;
     std::map<std::string, std::shared_ptr<Engine::GameObject>> widgetModelCache;
+
+    // The colour change.
+    ChangeColorDatas _changeColorDatas;
+    ChangeColorDatas _oldColorDatas;
+    float _changeTime = 0;
+    float _liveTime = 0;
+    float _resetTime = 0;
+    bool isChangeColor = false;
+    std::optional<ChangeColorDatas> _fromDatas;
+    std::optional<ChangeColorDatas> _targetDatas;
+    float _curDt = 0;
+    float _timeDt = 0;
+    ChangeColorState _changeColorState{};
+
+private:
+    void ApplyColorChange(Engine::Material& mat) const;
+    // Loads a material asset; null (and a log line) when the path gives none.
+    std::shared_ptr<Engine::Material> LoadSwapMaterial(const std::string& path) const;
 };
 
 }  // namespace Kiv::B3::Base

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/lua/LuaClass.h"
+#include "engine/math/Color.h"
 #include "world/building/ArrowTower.h"
 #include "world/building/Building.h"
 #include "world/building/Bunker.h"
@@ -93,7 +94,18 @@ KIV_LUA_BINDINGS(world_building) {
         .Method("ClearCollectEffect", &Building::ClearCollectEffect)
         .Method("AddWidgetModel", &Building::AddWidgetModel)
         .Method("RemoveWidgetModel", &Building::RemoveWidgetModel)
-        .Method("RemoveAllWidgetModel", &Building::RemoveAllWidgetModel);
+        .Method("RemoveAllWidgetModel", &Building::RemoveAllWidgetModel)
+        .Method("AddColorChangeValue",
+                static_cast<void (Building::*)(float, const std::string&, bool, float)>(
+                    &Building::AddColorChangeValue))
+        .Method("AddColorChangeValue",
+                static_cast<void (Building::*)(const Engine::Color&, const std::string&)>(
+                    &Building::AddColorChangeValue))
+        .Method("SetColorChangeTime", &Building::SetColorChangeTime)
+        .Method("ResetColor", &Building::ResetColor)
+        .Property("IsChangeColor", &Building::IsChangeColor)
+        .Method("ChangeAllMaterialsUseOldMainTexture",
+                &Building::ChangeAllMaterialsUseOldMainTexture);
 
     LuaClass<ArrowTower>(lua, "Kiv.B3.Base.ArrowTower")
         .Base<Building>()

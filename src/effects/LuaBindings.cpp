@@ -4,6 +4,7 @@
 
 #include "effects/CastEffectInfoBase.h"
 #include "effects/Effect.h"
+#include "effects/EffectManager.h"
 #include "effects/EffectInfoBase.h"
 #include "effects/EffectInfoLifeTimeBase.h"
 #include "effects/Joints.h"
@@ -19,6 +20,7 @@
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaValue.h"
+#include "world/building/Building.h"
 
 namespace {
 
@@ -37,6 +39,10 @@ KIV_LUA_BINDINGS(effects) {
     using namespace Kiv::B3::Base;
     using Engine::LuaClass;
     Effect::RegisterTypes();
+    // A building's fire goes to the joint its info names; the world library cannot see this one.
+    Building::FireParent() = [](Engine::GameObject& fire, Building& b) {
+        EffectManager::SetParent(&fire, fire.GetComponent<EffectInfoBase>().get(), &b, {}, &b, &b);
+    };
 
     Engine::LuaEnum<Joints>(lua, "Kiv.B3.Base.Joints",
                             {{"None", Joints::None},

@@ -283,6 +283,8 @@ void Building::Clear() {
     ReleaseProcBar();
     ClearCollectEffect();
     RemoveHelpTips();
+    RemoveHitObject();
+    _burningEffectIds.clear();
     DropModel();
 }
 

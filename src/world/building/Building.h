@@ -7,9 +7,10 @@
 // BuildingFootprint.cpp (footprint, selection, range discs, obstacle, collider sizes),
 // BuildingConstruction.cpp (construction stages, progress bar, attachments),
 // BuildingMaterials.cpp (the changeable parts' materials, the timed colour change, swaps),
-// BuildingFamilyHooks.cpp (what the life cycle calls of the families not built yet).
+// BuildingDamage.cpp (damage layers, fire, the destruction effect, hit reactions),
 #include <map>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,10 +36,18 @@ class SphereCollider;
 }  // namespace Engine
 
 namespace Kiv {
+class AnimationPlayer;
 class AnimationSpeed;
 class HeadProcBar;
 class SelectObject;
+class BattleHitObject;
 }  // namespace Kiv
+
+namespace Kiv::B3::Battle {
+class ExplodeMaterials;
+class ScaleGameObject;
+class ShakeGameObject;
+}  // namespace Kiv::B3::Battle
 
 namespace Kiv::B3::Base {
 
@@ -230,8 +239,36 @@ public:
     HeadProcBar* headProcBar() const;
     Engine::GameObject* widgetModel(const std::string& key) const;
 
-    // ---- called by the life cycle; their families fill them in (BuildingFamilyHooks.cpp)
-    // ----------
+    // ---- damage, fire and destruction (BuildingDamage.cpp) ---------------------------------
+    // Hands a fire effect to the effect layer, which places it at the joint its info names.
+    // The effects library installs it; without it the fire sits on the building's node.
+    using FireParentHook = std::function<void(Engine::GameObject& fire, Building& building)>;
+    static FireParentHook& FireParent();
+
+    // HP as a fraction (1 = full): damage layers and fire follow the whole percent.
+    virtual void SetHpPercent(float percent);
+    void SetExplodeId(const std::string& key) { _explodeId = key; }
+    void AddBurningEffectId(const std::string& key) { _burningEffectIds.push_back(key); }
+    void SetExplodeEffectId(const std::string& key) { _explodeEffectId = key; }
+    void SetRuinId(const std::string& key) { _ruinId = key; }
+    const std::string& ruinId() const { return _ruinId; }
+    void TryAddFireEffect(int32_t percent);
+    void OnDead() override;
+    // Throws without a model (its position places the effect).
+    void PlayDestroyEffect();
+    void CreateDieBase(const std::string& path);
+    void PlayHitScale(float m1, float m2, float m3, float m4, float m1x, float m1y, float m2x,
+                      float m2y, float m3x, float m3y);
+    // The settings of the first call stay; later calls replay them.
+    void HitShakeEffect(float shakeDelayTime, float shakeTime, float shakeRadius);
+    void HitScaleEffect(float startScaleParam, float endScaleParam, int32_t times, float speed,
+                        float decrease);
+    Engine::GameObject* fire() const { return _fire.get(); }
+    const std::optional<std::string>& curFireEffectId() const { return _curFireEffectId; }
+    Engine::GameObject* dieBase() const { return _dieBase.get(); }
+    Battle::ExplodeMaterials* explodeEffect() const;
+
+    // ---- called by the life cycle, defined by their families --------------------------------
     void RecoverAllBodyMaterial() override;
     void ReleaseDieBase();
     void RemoveFireEffect();
@@ -330,7 +367,22 @@ protected:
     float _timeDt = 0;
     ChangeColorState _changeColorState{};
 
+    // Damage, fire and destruction.
+    std::string _explodeId;
+    Engine::WeakRef<Battle::ExplodeMaterials> _explodeEffect;
+    std::vector<std::string> _burningEffectIds;
+    std::optional<std::string> _curFireEffectId;
+    std::shared_ptr<Engine::GameObject> _fire;
+    std::string _explodeEffectId;
+    std::string _ruinId;
+    std::shared_ptr<Engine::GameObject> _dieBase;
+    std::shared_ptr<AnimationPlayer> _dieBaseAnimationPlayer;
+    Engine::WeakRef<BattleHitObject> _battleHitObject;
+    Engine::WeakRef<Battle::ShakeGameObject> _shakeEffect;
+    Engine::WeakRef<Battle::ScaleGameObject> _scaleEffect;
+
 private:
+    void DropFire();
     void ApplyColorChange(Engine::Material& mat) const;
     // Loads a material asset; null (and a log line) when the path gives none.
     std::shared_ptr<Engine::Material> LoadSwapMaterial(const std::string& path) const;

@@ -105,7 +105,20 @@ KIV_LUA_BINDINGS(world_building) {
         .Method("ResetColor", &Building::ResetColor)
         .Property("IsChangeColor", &Building::IsChangeColor)
         .Method("ChangeAllMaterialsUseOldMainTexture",
-                &Building::ChangeAllMaterialsUseOldMainTexture);
+                &Building::ChangeAllMaterialsUseOldMainTexture)
+        .Method("SetHpPercent", &Building::SetHpPercent)
+        .Method("SetExplodeId", &Building::SetExplodeId)
+        .Method("AddBurningEffectId", &Building::AddBurningEffectId)
+        .Method("SetExplodeEffectId", &Building::SetExplodeEffectId)
+        .Method("SetRuinId", &Building::SetRuinId)
+        .Method("RemoveFireEffect", &Building::RemoveFireEffect)
+        .Method("OnDead", &Building::OnDead)
+        .Method("CreateDieBase", &Building::CreateDieBase)
+        .Method("ReleaseDieBase", &Building::ReleaseDieBase)
+        .Method("PlayHitScale", &Building::PlayHitScale)
+        .Method("HitShakeEffect", &Building::HitShakeEffect)
+        .Method("HitScaleEffect", &Building::HitScaleEffect)
+        .Method("RemoveHitObject", &Building::RemoveHitObject);
 
     LuaClass<ArrowTower>(lua, "Kiv.B3.Base.ArrowTower")
         .Base<Building>()

@@ -188,11 +188,11 @@ double AStar::GetWeight(int32_t cx, int32_t cy, int32_t nx, int32_t ny) {
     return std::min(1.0, static_cast<double>(cell.weight));
 }
 
-[[gnu::always_inline]] inline int32_t AStar::NewNode(int32_t key, double f, double g,
-                                                     int32_t buildingId, int32_t parent) {
+[[gnu::always_inline]] inline int32_t AStar::NewNode(int32_t key, double f, int32_t buildingId,
+                                                     int32_t parent) {
     if (static_cast<size_t>(_nodeCount) == _nodes.size()) [[unlikely]]
         GrowNodes();
-    _nodes[static_cast<size_t>(_nodeCount)] = Node{f, g, key, parent, buildingId, -1, -1, -1};
+    _nodes[static_cast<size_t>(_nodeCount)] = Node{f, key, parent, buildingId, -1, -1, -1};
     return _nodeCount++;
 }
 
@@ -471,7 +471,6 @@ void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t bui
         Node& node = _nodes[static_cast<size_t>(state.node)];
         if (f0 < node.f) {
             node.f = f0;
-            node.g = g0;
             state.g = g0;
             node.buildingId = buildingId;
             if (_searched) Requeue(state.node);
@@ -480,7 +479,7 @@ void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t bui
         return;
     }
     GrowOpenSetIfFull();
-    const int32_t index = NewNode(key, f0, g0, buildingId, -1);
+    const int32_t index = NewNode(key, f0, buildingId, -1);
     // Before the first search the starts wait unqueued; the search sorts them in at once.
     if (_searched) Enqueue(index);
     state.mark = (state.mark >> 2) == _generation ? state.mark | 1u : OpenMark();
@@ -632,13 +631,12 @@ inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
         Node& node = _nodes[static_cast<size_t>(index)];
         if (!(f < node.f)) return 0;
         node.f = f;
-        node.g = g;
         ns.g = g;
         node.parent = current;
         Requeue(index);
         return 1;
     }
-    const int32_t index = NewNode(nkey, f, g, next.buildingId, current);
+    const int32_t index = NewNode(nkey, f, next.buildingId, current);
     GrowOpenSetIfFull();
     Enqueue(index);
     ns.mark = openMark;
@@ -763,8 +761,8 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
         if (_runPos < _run.size())
             Prefetch(map, _nodes[static_cast<size_t>(NodeOf(_run[_runPos]))].key);
         const int32_t key = _nodes[static_cast<size_t>(current)].key;
-        const double curG = _nodes[static_cast<size_t>(current)].g;
         CellState& state = _cells[key];
+        const double curG = state.g;
         const bool stillOpen = IsOpen(state.mark, openMark) && state.node != current;
         state.mark = closedMark | (stillOpen ? 1u : 0u);
 

@@ -90,9 +90,10 @@ public:
     void SetPoolLimit(int32_t limit);
 
 private:
+    // 32 bytes. A node's g is kept by its cell (CellState::g): a cell has at most one node that
+    // has not come out of the open set, and that is the one its state names.
     struct Node {
         double f;
-        double g;
         int32_t key;
         int32_t parent;  // node index, -1 on a start
         int32_t buildingId;
@@ -134,7 +135,7 @@ private:
     double WallValue(int32_t level) const;
     double StepCost(SceneMap& map, const MapNode& cur, const MapNode& next, int32_t cx, int32_t cy,
                     int32_t nx, int32_t ny, bool diagonal) const;
-    int32_t NewNode(int32_t key, double f, double g, int32_t buildingId, int32_t parent);
+    int32_t NewNode(int32_t key, double f, int32_t buildingId, int32_t parent);
     void GrowNodes();
     static uint32_t NeighbourBits(const uint8_t* bits, int32_t x, int32_t y);
     static uint32_t NeighbourBitsBut(const uint8_t* bits, const uint8_t* but, int32_t x, int32_t y);

@@ -3,6 +3,11 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "effects/MutilProjectileParabola.h"
+#include "effects/ProjectileFan.h"
+#include "effects/ProjectileLaser.h"
+#include "effects/ProjectileParabola.h"
+#include "effects/ProjectileScaleTrajectory.h"
 #include "effects/Trajectory.h"
 #include "engine/core/TypeRegistry.h"
 #include "resources/ResourceManager.h"
@@ -19,6 +24,11 @@ void ProjectileBase::RegisterTypes() {
             .Field("interval", &ProjectileBase::interval)
             .Field("_isEndChangeVisible", &ProjectileBase::_isEndChangeVisible)
             .Field("_isEndDestroy", &ProjectileBase::_isEndDestroy);
+        ProjectileParabola::RegisterTypes();
+        MutilProjectileParabola::RegisterTypes();
+        ProjectileScaleTrajectory::RegisterTypes();
+        ProjectileLaser::RegisterTypes();
+        ProjectileFan::RegisterTypes();
         return true;
     }();
     (void)done;

@@ -1,0 +1,72 @@
+#include "effects/ProjectileLaser.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/Camera.h"
+
+namespace Kiv::B3::Base {
+
+void ProjectileLaser::RegisterTypes() {
+    static const bool done = [] {
+        Engine::TypeRegistry::Get()
+            .Register<ProjectileLaser, ProjectileBase>("Kiv.B3.Base.ProjectileLaser")
+            .Field("_laserHitScale", &ProjectileLaser::_laserHitScale)
+            .Field("attackFollowTarget", &ProjectileLaser::attackFollowTarget)
+            .Field("_laserHeadPrefab", &ProjectileLaser::_laserHeadPrefab)
+            .Field("_laserBodyPrefab", &ProjectileLaser::_laserBodyPrefab)
+            .Field("_laserHitPrefab", &ProjectileLaser::_laserHitPrefab)
+            .Field("_skillFinished", &ProjectileLaser::_skillFinished);
+        return true;
+    }();
+    (void)done;
+}
+
+void ProjectileLaser::SetEndPosition(const Engine::Vector3& p) {
+    if (_skillFinished) return;
+    _endPos = p;
+    if (_isFinished) Destroy();
+    if (!_laserHeadPrefab || !_laserBodyPrefab) return;
+    const Engine::Vector3 d = p - _startPos;
+    const float length = d.magnitude();
+    Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) return;
+    const Engine::Vector3 eye = camera->transform()->position();
+    const Engine::Vector3 mid = (_startPos + p) * 0.5f;
+    const Engine::Vector3 hitAt = p + (eye - p) * 0.1f;
+    if (!_laserBodyObject || _laserBodyObject->IsDestroyed()) {
+        _laserHeadObject =
+            ProjectileInstance(_laserHeadPrefab, _startPos, Engine::Quaternion::LookRotation(d));
+        _laserBodyObject =
+            ProjectileInstance(_laserBodyPrefab, mid, Engine::Quaternion::identity());
+        Engine::Transform* body = _laserBodyObject->transform();
+        body->set_localScale({1, 1, length});
+        body->LookAt(_startPos, eye - mid);
+        if (_laserHitPrefab)
+            _laserHitObject =
+                ProjectileInstance(_laserHitPrefab, hitAt, Engine::Quaternion::identity());
+    } else {
+        if (_laserHeadObject) {
+            _laserHeadObject->transform()->set_position(_startPos);
+            _laserHeadObject->transform()->set_rotation(Engine::Quaternion::identity());
+        }
+        Engine::Transform* body = _laserBodyObject->transform();
+        body->set_position(mid);
+        body->LookAt(_startPos, eye - mid);
+        body->set_localScale({1, 1, length});
+        if (_laserHitObject) _laserHitObject->transform()->set_position(hitAt);
+    }
+    _isFinished = false;
+}
+
+void ProjectileLaser::Destroy() {
+    ProjectileGameObjectDestroy(_laserHeadObject);
+    _laserHeadObject.reset();
+    ProjectileGameObjectDestroy(_laserBodyObject);
+    _laserBodyObject.reset();
+    ProjectileGameObjectDestroy(_laserHitObject);
+    _laserHitObject.reset();
+    _isFinished = true;
+    isHitPoint = true;
+}
+
+}  // namespace Kiv::B3::Base

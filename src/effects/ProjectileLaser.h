@@ -1,0 +1,44 @@
+#pragma once
+// A laser between two points: a head at the start, a flat body stretched between the points and
+// turned to face the camera, and an impact drawn a little towards the camera from the end point.
+// Every SetEndPosition re-aims the three pieces.
+#include "effects/ProjectileBase.h"
+
+namespace Kiv::B3::Base {
+
+class ProjectileLaser : public ProjectileBase {
+public:
+    static void RegisterTypes();
+
+    float _laserHitScale = 2;
+    // Read by the laser effect: whether the beam follows a moving target.
+    bool attackFollowTarget = true;
+    std::shared_ptr<Engine::Object> _laserHeadPrefab;
+    std::shared_ptr<Engine::Object> _laserBodyPrefab;
+    std::shared_ptr<Engine::Object> _laserHitPrefab;
+    bool _skillFinished = false;
+
+    bool IsFinished() const override { return _skillFinished; }
+    void SetStartPosition(const Engine::Vector3& p) override { _startPos = p; }
+    void SetEndPosition(const Engine::Vector3& p) override;
+    void SetSpeed(float) override {}
+    void Destroy() override;
+    std::vector<std::shared_ptr<Engine::GameObject>> GetPauseObject() override {
+        return {_laserHeadObject, _laserBodyObject, _laserHitObject};
+    }
+    void SetHitScale(float s) { _laserHitScale = s; }
+
+    const std::shared_ptr<Engine::GameObject>& headObject() const { return _laserHeadObject; }
+    const std::shared_ptr<Engine::GameObject>& bodyObject() const { return _laserBodyObject; }
+    const std::shared_ptr<Engine::GameObject>& hitObject() const { return _laserHitObject; }
+
+protected:
+    Engine::Vector3 _startPos;
+    Engine::Vector3 _endPos;
+    std::shared_ptr<Engine::GameObject> _laserHeadObject;
+    std::shared_ptr<Engine::GameObject> _laserBodyObject;
+    std::shared_ptr<Engine::GameObject> _laserHitObject;
+    bool _isFinished = true;
+};
+
+}  // namespace Kiv::B3::Base

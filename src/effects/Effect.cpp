@@ -5,7 +5,12 @@
 #include "effects/EffectEndAnimate.h"
 #include "effects/EffectFollowTarget.h"
 #include "effects/EffectInfoBase.h"
+#include "effects/CastEffect.h"
+#include "effects/ChantEffect.h"
+#include "effects/EarlyWarningEffect.h"
 #include "effects/ProjectileBase.h"
+#include "effects/ScaleHitEffect.h"
+#include "effects/SceneEffect.h"
 #include "effects/Trajectory.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -28,6 +33,13 @@ void Effect::RegisterTypes() {
         EffectFollowTarget::RegisterTypes();
         ProjectileBase::RegisterTypes();
         Trajectory::RegisterTypes();
+        auto& r = Engine::TypeRegistry::Get();
+        r.Register<CastEffect, Effect>("Kiv.B3.Base.CastEffect");
+        r.Register<ChantEffect, Effect>("Kiv.B3.Base.ChantEffect");
+        r.Register<EarlyWarningEffect, Effect>("Kiv.B3.Base.EarlyWarningEffect");
+        r.Register<HitEffect, Effect>("Kiv.B3.Base.HitEffect");
+        r.Register<ScaleHitEffect, HitEffect>("Kiv.B3.Base.ScaleHitEffect");
+        r.Register<SceneEffect, Effect>("Kiv.B3.Base.SceneEffect");
         return true;
     }();
     (void)done;

@@ -9,7 +9,12 @@
 #include "effects/EffectInfoLifeTimeBase.h"
 #include "effects/Joints.h"
 #include "effects/Positions.h"
+#include "effects/CastEffect.h"
+#include "effects/ChantEffect.h"
+#include "effects/EarlyWarningEffect.h"
 #include "effects/ProjectileBase.h"
+#include "effects/ScaleHitEffect.h"
+#include "effects/SceneEffect.h"
 #include "effects/AccelTrajectory.h"
 #include "effects/CurveTrajectory.h"
 #include "effects/ParabolaScaleTrajectory.h"
@@ -113,6 +118,20 @@ KIV_LUA_BINDINGS(effects) {
                     return std::static_pointer_cast<Engine::Behaviour>(p->shared_from_this());
                 })
         .Method("Update", &Effect::Update);
+    LuaClass<CastEffect>(lua, "Kiv.B3.Base.CastEffect")
+        .Base<Effect>()
+        .Method("SetStartPosition", &CastEffect::SetStartPosition);
+    LuaClass<ChantEffect>(lua, "Kiv.B3.Base.ChantEffect")
+        .Base<Effect>()
+        .Method("SetPosition", &ChantEffect::SetPosition);
+    LuaClass<EarlyWarningEffect>(lua, "Kiv.B3.Base.EarlyWarningEffect")
+        .Base<Effect>()
+        .Method("SetEffectScale", &EarlyWarningEffect::SetEffectScale);
+    LuaClass<HitEffect>(lua, "Kiv.B3.Base.HitEffect").Base<Effect>();
+    LuaClass<ScaleHitEffect>(lua, "Kiv.B3.Base.ScaleHitEffect").Base<HitEffect>();
+    LuaClass<SceneEffect>(lua, "Kiv.B3.Base.SceneEffect")
+        .Base<Effect>()
+        .Method("SetPosition", &SceneEffect::SetPosition);
 
     BindTrajectories(lua);
 }

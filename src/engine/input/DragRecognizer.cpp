@@ -7,9 +7,7 @@ namespace Engine {
 namespace {
 const bool kRegistered = [] {
     auto& reg = TypeRegistry::Get();
-    if (!reg.Find("Engine.GestureRecognizer"))
-        reg.Register<GestureRecognizer, Behaviour>("Engine.GestureRecognizer")
-            .Field("isExclusive", &GestureRecognizer::isExclusive);
+    GestureRecognizer::RegisterBaseType(reg);
     reg.Register<DragRecognizer, GestureRecognizer>("Engine.DragRecognizer")
         .Field("moveTolerance", &DragRecognizer::moveTolerance);
     return true;

@@ -8,11 +8,17 @@
 
 namespace Engine {
 
+class TypeRegistry;
+
 class GestureRecognizer : public GestureComponent {
 public:
     std::string TypeName() const override { return "Engine.GestureRecognizer"; }
 
     bool isExclusive = false;
+
+    // Registers the base type once; each recognizer's registration calls it first, as the order
+    // of static set-up across files is not fixed.
+    static void RegisterBaseType(TypeRegistry& reg);
 
 protected:
     // The finger of that index in the frame, or null.

@@ -7,9 +7,7 @@ namespace Engine {
 namespace {
 const bool kRegistered = [] {
     auto& reg = TypeRegistry::Get();
-    if (!reg.Find("Engine.GestureRecognizer"))
-        reg.Register<GestureRecognizer, Behaviour>("Engine.GestureRecognizer")
-            .Field("isExclusive", &GestureRecognizer::isExclusive);
+    GestureRecognizer::RegisterBaseType(reg);
     reg.Register<LongPressRecognizer, GestureRecognizer>("Engine.LongPressRecognizer")
         .Field("duration", &LongPressRecognizer::duration)
         .Field("moveTolerance", &LongPressRecognizer::moveTolerance);

@@ -9,9 +9,7 @@ namespace Engine {
 namespace {
 const bool kRegistered = [] {
     auto& reg = TypeRegistry::Get();
-    if (!reg.Find("Engine.GestureRecognizer"))
-        reg.Register<GestureRecognizer, Behaviour>("Engine.GestureRecognizer")
-            .Field("isExclusive", &GestureRecognizer::isExclusive);
+    GestureRecognizer::RegisterBaseType(reg);
     reg.Register<PinchRecognizer, GestureRecognizer>("Engine.PinchRecognizer")
         .Field("minDOT", &PinchRecognizer::minDOT)
         .Field("minDistance", &PinchRecognizer::minDistance);

@@ -32,6 +32,7 @@ class CapsuleCollider;
 class Component;
 class GameObject;
 class NavMeshObstacle;
+class Renderer;
 class SphereCollider;
 }  // namespace Engine
 
@@ -382,6 +383,7 @@ protected:
     Engine::WeakRef<Battle::ScaleGameObject> _scaleEffect;
 
 private:
+    void SwapBodyRenderers(const std::function<void(Engine::Renderer&)>& swap);
     void DropFire();
     void ApplyColorChange(Engine::Material& mat) const;
     // Loads a material asset; null (and a log line) when the path gives none.

@@ -2,6 +2,7 @@
 // the targets, holding them, back), keyword switches and the shader swaps that keep each part's
 // texture and light map.
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -12,6 +13,8 @@
 #include "util/Debugger.h"
 #include "view/MeshBatchManager.h"
 #include "world/building/Building.h"
+
+#include <functional>
 
 namespace Kiv::B3::Base {
 
@@ -287,10 +290,9 @@ std::shared_ptr<Engine::Material> Building::LoadSwapMaterial(const std::string& 
     return mat;
 }
 
-void Building::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
-    // Loaded first: a path that gives no material leaves the renderers as they are.
-    auto loaded = LoadSwapMaterial(matPath);
-    if (!loaded) return;
+// The model's own materials saved (and put back), then each mesh or skinned renderer of its body
+// parts handed to swap, with the batching of the model undone first.
+void Building::SwapBodyRenderers(const std::function<void(Engine::Renderer&)>& swap) {
     SaveOriginBodyMaterials();
     RecoverAllBodyMaterial();
     auto model = GetModel();
@@ -303,20 +305,28 @@ void Building::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
         for (const auto& f : found) {
             Engine::Renderer* r = Find(f.go, MatType::SkinnedMeshRenderer);
             if (!r) r = Find(f.go, MatType::MeshRenderer);
-            if (!r) continue;
-            auto copy = Engine::Renderer::CopyOf(*loaded);
-            if (auto first = r->sharedMaterial()) {
-                copy->set_mainTexture(first->mainTexture());
-                CopyLightMap(*copy, *first);
-            }
-            auto slots = r->sharedMaterials;
-            if (slots.empty())
-                slots.push_back(copy);
-            else
-                slots[0] = copy;
-            r->sharedMaterials = std::move(slots);
+            if (r) swap(*r);
         }
     }
+}
+
+void Building::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
+    // Loaded first: a path that gives no material leaves the renderers as they are.
+    auto loaded = LoadSwapMaterial(matPath);
+    if (!loaded) return;
+    SwapBodyRenderers([&](Engine::Renderer& r) {
+        auto copy = Engine::Renderer::CopyOf(*loaded);
+        if (auto first = r.sharedMaterial()) {
+            copy->set_mainTexture(first->mainTexture());
+            CopyLightMap(*copy, *first);
+        }
+        auto slots = r.sharedMaterials;
+        if (slots.empty())
+            slots.push_back(copy);
+        else
+            slots[0] = copy;
+        r.sharedMaterials = std::move(slots);
+    });
     if (ResourceManager* rm = ResourceManager::Instance()) rm->DespawnRawResources(loaded);
 }
 
@@ -333,30 +343,17 @@ void Building::ChangeAllMaterialsUseOldMainTexture(
         if (rm && loaded) rm->DespawnRawResources(loaded);
         return;
     }
-    SaveOriginBodyMaterials();
-    RecoverAllBodyMaterial();
-    auto model = GetModel();
-    const auto found =
-        model ? GetChangeAllGoInChild(model->transform(),
-                                      {MatType::MeshRenderer, MatType::SkinnedMeshRenderer})
-              : std::vector<MatDatas>{};
-    if (!found.empty()) {
-        if (MeshBatchManager* batch = MeshBatchManager::Instance()) batch->DelBatch(model.get());
-        for (const auto& f : found) {
-            Engine::Renderer* r = Find(f.go, MatType::SkinnedMeshRenderer);
-            if (!r) r = Find(f.go, MatType::MeshRenderer);
-            if (!r) continue;
-            auto slots = r->sharedMaterials;
-            for (auto& slot : slots) {
-                const bool lit = Live(slot) && slot->HasProperty(kLightMap);
-                auto copy = Engine::Renderer::CopyOf(lit ? *loaded : *plain);
-                if (lit) CopyLightMap(*copy, *slot);
-                if (Live(slot)) copy->set_mainTexture(slot->mainTexture());
-                slot = copy;
-            }
-            r->sharedMaterials = std::move(slots);
+    SwapBodyRenderers([&](Engine::Renderer& r) {
+        auto slots = r.sharedMaterials;
+        for (auto& slot : slots) {
+            const bool lit = Live(slot) && slot->HasProperty(kLightMap);
+            auto copy = Engine::Renderer::CopyOf(lit ? *loaded : *plain);
+            if (lit) CopyLightMap(*copy, *slot);
+            if (Live(slot)) copy->set_mainTexture(slot->mainTexture());
+            slot = copy;
         }
-    }
+        r.sharedMaterials = std::move(slots);
+    });
     if (rm) {
         rm->DespawnRawResources(loaded);
         rm->DespawnRawResources(plain);

@@ -18,6 +18,7 @@
 #include "world/building/BuildingFlow.h"
 #include "world/building/Bunker.h"
 #include "world/building/DisplayBuilding.h"
+#include "world/building/WallBuilding.h"
 
 namespace Kiv::B3::Base {
 
@@ -61,6 +62,7 @@ void Building::RegisterTypes() {
         r.Register<ArrowTower, Building>("Kiv.B3.Base.ArrowTower");
         r.Register<Bunker, Building>("Kiv.B3.Base.Bunker");
         r.Register<DisplayBuilding, Building>("Kiv.B3.Base.DisplayBuilding");
+        r.Register<WallBuilding, Building>("Kiv.B3.Base.WallBuilding");
         BuildingFlow::RegisterTypes();
         return true;
     }();

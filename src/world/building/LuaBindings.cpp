@@ -12,6 +12,7 @@
 #include "world/building/Building.h"
 #include "world/building/Bunker.h"
 #include "world/building/DisplayBuilding.h"
+#include "world/building/WallBuilding.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using Kiv::B3::Base::Building;
 using Kiv::B3::Base::Bunker;
 using Kiv::B3::Base::Character;
 using Kiv::B3::Base::DisplayBuilding;
+using Kiv::B3::Base::WallBuilding;
 
 }  // namespace
 
@@ -135,4 +137,22 @@ KIV_LUA_BINDINGS(world_building) {
         .Method("InitAssetPath",
                 [](DisplayBuilding& b, const std::string&, int32_t bottom, int32_t shadow,
                    int32_t paint) { b.InitPages(bottom, shadow, paint); });
+
+    LuaClass<WallBuilding>(lua, "Kiv.B3.Base.WallBuilding")
+        .Base<Building>()
+        .Method("SetLinkActive", &WallBuilding::SetLinkActive)
+        .Method("Rotateto", &WallBuilding::Rotateto)
+        .Method("IsWallBuilding", &WallBuilding::IsWallBuilding)
+        .Method("GetLinkEdgePos", &WallBuilding::GetLinkEdgePos)
+        .Method("GetRotateBottomsEdgePos", &WallBuilding::GetRotateBottomsEdgePos)
+        .Method("InitLinkObstacle", &WallBuilding::InitLinkObstacle)
+        .Method("SetCastShadow", &WallBuilding::SetCastShadow)
+        .Method("ChangeMaterialsUseOldMainTexture", &WallBuilding::ChangeMaterialsUseOldMainTexture)
+        .Method("SetLinkBottomDatas", &WallBuilding::SetLinkBottomDatas)
+        .Method("GetLinkBottomIndex", &WallBuilding::GetLinkBottomIndex)
+        .Method("GetLinkBottomShadowIndex", &WallBuilding::GetLinkBottomShadowIndex)
+        .Method("SetLinkShadowState", &WallBuilding::SetLinkShadowState)
+        .Method("GetLinkShadowState", &WallBuilding::GetLinkShadowState)
+        .Property("_linkBottomIndex", &WallBuilding::_linkBottomIndex)
+        .Property("_linkBottomShadowIndex", &WallBuilding::_linkBottomShadowIndex);
 }

@@ -1,11 +1,15 @@
 // The Lua face of the input and rendering helpers: collider buttons (also through
-// Util.SetColliderButtonDelegate) and the quality switch of models.
+// Util.SetColliderButtonDelegate), the quality switch of models and the camera controllers.
 #include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaTable.h"
 #include "engine/lua/LuaValue.h"
 #include "engine/ui/PointerEventData.h"
+#include "view/CamCtrlBase.h"
 #include "view/ColliderButton.h"
 #include "view/CombineMesh.h"
 #include "view/InputManager.h"
+#include "view/MainCamControl.h"
+#include "view/MainCamFactor.h"
 #include "view/MeshBatchManager.h"
 #include "view/ObjectQuality.h"
 #include "view/SelectObject.h"
@@ -27,9 +31,93 @@ auto CallbackProperty() {
                           [](ColliderButton& b, Engine::LuaFunction fn) { b.*Field = Spread(fn); });
 }
 
+void BindCameras(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using Kiv::CamCtrlBase;
+    using Kiv::MainCamControl;
+    using Kiv::MainCamFactor;
+
+    LuaClass<MainCamFactor>(lua, "Kiv.MainCamFactor")
+        .Constructor<>()
+        .Property("mainPos", &MainCamFactor::mainPos)
+        .Property("mainAnimId", &MainCamFactor::mainAnimId)
+        .Property("mainAgainAnimId", &MainCamFactor::mainAgainAnimId)
+        .Property("battlePos", &MainCamFactor::battlePos)
+        .Property("battleAnimId", &MainCamFactor::battleAnimId)
+        .Property("minY", &MainCamFactor::minY)
+        .Property("maxY", &MainCamFactor::maxY)
+        .Property("rotateX", &MainCamFactor::rotateX)
+        .Property("rotateY", &MainCamFactor::rotateY)
+        .Property("bounceZoomYForMinY", &MainCamFactor::bounceZoomYForMinY)
+        .Property("bounceZoomYForMaxY", &MainCamFactor::bounceZoomYForMaxY)
+        .Property("dragMinSensitivity", &MainCamFactor::dragMinSensitivity)
+        .Property("dragMaxSensitivity", &MainCamFactor::dragMaxSensitivity)
+        .Property("minXForMinY", &MainCamFactor::minXForMinY)
+        .Property("maxXForMinY", &MainCamFactor::maxXForMinY)
+        .Property("minZForMinY", &MainCamFactor::minZForMinY)
+        .Property("maxZForMinY", &MainCamFactor::maxZForMinY)
+        .Property("minXForMaxY", &MainCamFactor::minXForMaxY)
+        .Property("maxXForMaxY", &MainCamFactor::maxXForMaxY)
+        .Property("minZForMaxY", &MainCamFactor::minZForMaxY)
+        .Property("maxZForMaxY", &MainCamFactor::maxZForMaxY)
+        .Property("autoZoomFactor1", &MainCamFactor::autoZoomFactor1)
+        .Property("autoZoomFactor2", &MainCamFactor::autoZoomFactor2)
+        .Property("autoMoveFactor1", &MainCamFactor::autoMoveFactor1)
+        .Property("autoMoveFactor2", &MainCamFactor::autoMoveFactor2)
+        .Property("bounceZoomFactor", &MainCamFactor::bounceZoomFactor)
+        .Property("moveFactor", &MainCamFactor::moveFactor)
+        .Property("zoomFactor", &MainCamFactor::zoomFactor)
+        .Property("fieldOfViewForMinY", &MainCamFactor::fieldOfViewForMinY)
+        .Property("fieldOfViewForMaxY", &MainCamFactor::fieldOfViewForMaxY)
+        .Property("dragSmooth", &MainCamFactor::dragSmooth)
+        .Property("autoMoveThreshold", &MainCamFactor::autoMoveThreshold)
+        .Property("deltaThreshold", &MainCamFactor::deltaThreshold)
+        .Property("orthographicSize", &MainCamFactor::orthographicSize)
+        .Property("orthographicMapWidth", &MainCamFactor::orthographicMapWidth)
+        .Property("orthographicMapHeight", &MainCamFactor::orthographicMapHeight)
+        .Property("minOrthographicSize", &MainCamFactor::minOrthographicSize)
+        .Property("maxOrthographicSize", &MainCamFactor::maxOrthographicSize);
+
+    // The gesture-object handlers take the recognizers' C++ events and are not bound.
+    LuaClass<CamCtrlBase>(lua, "Kiv.CamCtrlBase")
+        .Constructor<Engine::Camera*>()
+        .Method("SetPlayer", &CamCtrlBase::SetPlayer)
+        .Method("SetHashtable",
+                [](CamCtrlBase& c, Engine::LuaTable t) { c.SetHashtable(std::any(std::move(t))); })
+        .Method("SetDataByHashtable",
+                [](CamCtrlBase& c, Engine::LuaTable t) { c.SetDataByHashtable(std::any(t)); })
+        .Method("Update", &CamCtrlBase::Update)
+        .Method("FixedUpdate", &CamCtrlBase::FixedUpdate)
+        .Method("Tap", &CamCtrlBase::Tap)
+        .Method("Pinch", &CamCtrlBase::Pinch)
+        .Method("OnFirstFingerDrag", &CamCtrlBase::OnFirstFingerDrag)
+        .Method("SetTargetAndStartMove", &CamCtrlBase::SetTargetAndStartMove)
+        .Method("EnableUpdataAutoCamera", &CamCtrlBase::EnableUpdataAutoCamera);
+
+    LuaClass<MainCamControl>(lua, "Kiv.MainCamControl")
+        .Base<CamCtrlBase>()
+        .Constructor<Engine::Camera*>()
+        .Method("InitCamera", &MainCamControl::InitCamera)
+        .Method("SetMainData", &MainCamControl::SetMainData)
+        .Method("GetFactors", &MainCamControl::GetFactors)
+        .Method("DragCamera", &MainCamControl::DragCamera)
+        .Method("UpdateCamera", &MainCamControl::UpdateCamera)
+        .Method("SetOnMoveCallback",
+                [](MainCamControl& c, Engine::LuaFunction fn) { c.SetOnMoveCallback(Spread(fn)); })
+        .Method("ClearMoveCallback", &MainCamControl::ClearMoveCallback)
+        .Method("SetDebugDrag", &MainCamControl::SetDebugDrag)
+        .Method("SetCameraAutoMove", &MainCamControl::SetCameraAutoMove)
+        .Method("SetIsCameraAutoMove", &MainCamControl::SetIsCameraAutoMove)
+        .Method("GetIsCameraAutoMove", &MainCamControl::GetIsCameraAutoMove)
+        .Method("SetIsCameraZoomable", &MainCamControl::SetIsCameraZoomable)
+        .Method("SetMovableCamera", &MainCamControl::SetMovableCamera)
+        .Method("EnableCamMovement", &MainCamControl::EnableCamMovement);
+}
+
 }  // namespace
 
 KIV_LUA_BINDINGS(view) {
+    BindCameras(lua);
     using Engine::LuaClass;
     using Engine::PointerEventData;
     auto click = CallbackProperty<&ColliderButton::onClick>();

@@ -1,0 +1,149 @@
+// A real Lua script drives the main camera controller as the game does: it makes the tuning
+// table and the controller, ticks it on the frame and fixed-step events and forwards the drags
+// and pinches it receives from the input manager's gestures.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Screen.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/lua/LuaClient.h"
+#include "engine/render/Camera.h"
+#include "support/LuaLogCapture.h"
+#include "support/LuaScript.h"
+#include "view/InputManager.h"
+#include "view/MainCamControl.h"
+
+void KivLuaBindings_engine_core(Engine::LuaState& lua);
+void KivLuaBindings_engine_render(Engine::LuaState& lua);
+void KivLuaBindings_view(Engine::LuaState& lua);
+
+namespace {
+
+using namespace Engine;
+
+class ScriptHost : public LuaClient {
+protected:
+    void StartMain() override {}
+};
+
+const char* kCameraScript = R"(
+    factors = MainCamFactor.New()
+    factors.dragSmooth = 50          -- a pan step arrives within one fixed step
+    cam = MainCamControl.New(Camera.main)
+    cam:SetMainData(factors)
+    cam:InitCamera(Vector3.New(-10, 30, -10), Vector3.New(45, 140, 0))
+    moves, moveArgs = 0, -1
+    cam:SetOnMoveCallback(function(...) moves = moves + 1; moveArgs = select("#", ...) end)
+    UpdateBeat:Add(function() cam:Update() end)
+    FixedUpdateBeat:Add(function() cam:FixedUpdate() end)
+    phases = {}
+    function OnFirstFingerDrag(p, sel, d, phase)
+        phases[#phases + 1] = phase
+        cam:OnFirstFingerDrag(p, sel, d, phase)
+    end
+    function OnPinch(p, sel, d, gap, phase) cam:Pinch(p, sel, d, gap, phase) end
+    for _, name in ipairs({"OnFingerDown", "OnFingerHover", "OnFingerMove", "OnFingerStationary",
+                           "OnFingerUp", "OnLongPress", "OnTap", "OnSwipe", "OnTwist"}) do
+        _G[name] = function() end
+    end
+)";
+
+Touch T(int id, float x, float y, TouchPhase phase) {
+    return {id, {x, y}, {}, phase, 1};
+}
+
+struct CameraLuaTest : ::testing::Test {
+    Runtime engine;
+    KivTest::LuaLogCapture log;
+    std::shared_ptr<ScriptHost> host;
+    Camera* cam = nullptr;
+
+    void SetUp() override {
+        Screen::Reset();
+        Screen::SetDpi(96);
+        Input::Reset();
+        auto camGo = GameObject::Create("Main Camera");
+        camGo->set_tag("MainCamera");
+        cam = camGo->AddComponent<Camera>().get();
+        GameObject::Create("InputManager")->AddComponent<Kiv::InputManager>();
+        LuaClient::SetBinder([](LuaState& lua) {
+            KivLuaBindings_engine_core(lua);
+            KivLuaBindings_engine_render(lua);
+            KivLuaBindings_view(lua);
+        });
+        host = GameObject::Create("LuaEngine")->AddComponent<ScriptHost>();
+        host->Init();
+        KivTest::RunLua(lua(), kCameraScript);
+    }
+    void TearDown() override {
+        LuaClient::SetBinder(nullptr);
+        Input::Reset();
+        Screen::Reset();
+    }
+    LuaState& lua() { return *host->luaState(); }
+    Vector3 Pos() const { return cam->transform()->position(); }
+    // One frame of 0.02 s (one fixed step) per entry.
+    void Play(const std::vector<std::vector<Touch>>& frames) {
+        for (const auto& touches : frames) {
+            Input::SetTouches(touches);
+            engine.Step(0.02);
+        }
+        Input::SetTouches({});
+    }
+};
+
+TEST_F(CameraLuaTest, DragFromTheTouchesPansAndCarriesOn) {
+    const Vector3 start = Pos();
+    std::vector<std::vector<Touch>> frames{{T(0, 640, 300, TouchPhase::Began)}};
+    for (int i = 1; i <= 5; ++i) frames.push_back({T(0, 640, 300 + 10.0f * i, TouchPhase::Moved)});
+    frames.push_back({T(0, 640, 350, TouchPhase::Ended)});
+    Play(frames);
+    const Vector3 released = Pos();
+    const Vector3 f = Vector3::Cross(cam->transform()->right(), Vector3::up());
+    // Dragging up the screen pulls the camera back along its horizontal view.
+    EXPECT_LT(Vector3::Dot(released - start, f), -0.5f);
+    EXPECT_NEAR(released.y, start.y, 1e-4);
+    EXPECT_TRUE(KivTest::LuaErrorOf(lua(), R"(
+        assert(cam:GetIsCameraAutoMove(), "inertia after the release")
+        assert(moveArgs == 0, "the move callback gets no arguments")
+        assert(phases[1] == 1 and phases[#phases] == 3, "started ... ended")
+    )")
+                    .empty());
+    const int movesAtRelease = lua().GetGlobal<int>("moves");
+    EXPECT_GE(movesAtRelease, 4);
+    for (int i = 0; i < 60; ++i) engine.Step(0.02);
+    EXPECT_LT(Vector3::Dot(Pos() - released, f), -0.05f) << "the inertia carried on";
+    EXPECT_GT(lua().GetGlobal<int>("moves"), movesAtRelease);
+    EXPECT_TRUE(KivTest::LuaErrorOf(lua(), "assert(not cam:GetIsCameraAutoMove())").empty());
+}
+
+TEST_F(CameraLuaTest, PinchApartZoomsInAndTheSharedTableRetunes) {
+    const float y0 = Pos().y;
+    std::vector<std::vector<Touch>> frames{
+        {T(0, 540, 360, TouchPhase::Began), T(1, 740, 360, TouchPhase::Began)}};
+    for (int i = 1; i <= 6; ++i)
+        frames.push_back({T(0, 540 - 8.0f * i, 360, TouchPhase::Moved),
+                          T(1, 740 + 8.0f * i, 360, TouchPhase::Moved)});
+    frames.push_back({T(0, 492, 360, TouchPhase::Ended), T(1, 788, 360, TouchPhase::Ended)});
+    Play(frames);
+    EXPECT_LT(Pos().y, y0 - 0.1f);
+    EXPECT_NEAR(cam->fieldOfView, 20 + (Pos().y - 25), 1e-3);
+
+    // The controller keeps Lua's table: a change shows at the next field-of-view update.
+    KivTest::RunLua(lua(), R"(
+        assert(cam:GetFactors() == factors)
+        factors.fieldOfViewForMinY = 30
+        factors.fieldOfViewForMaxY = 30
+        cam:UpdateCamera()
+        cam:EnableUpdataAutoCamera(false)
+        cam:SetHashtable({ a = 1 })
+        cam:SetDataByHashtable({})
+    )");
+    EXPECT_NEAR(cam->fieldOfView, 30, 1e-4);
+}
+
+}  // namespace

@@ -3,11 +3,13 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "effects/LaserBodyAnimation.h"
 #include "effects/MutilProjectileParabola.h"
 #include "effects/ProjectileFan.h"
 #include "effects/ProjectileLaser.h"
 #include "effects/ProjectileParabola.h"
 #include "effects/ProjectileScaleTrajectory.h"
+#include "effects/ProjectileUVAnimation.h"
 #include "effects/Trajectory.h"
 #include "engine/core/TypeRegistry.h"
 #include "resources/ResourceManager.h"
@@ -29,6 +31,8 @@ void ProjectileBase::RegisterTypes() {
         ProjectileScaleTrajectory::RegisterTypes();
         ProjectileLaser::RegisterTypes();
         ProjectileFan::RegisterTypes();
+        ProjectileUVAnimation::RegisterTypes();
+        LaserBodyAnimation::RegisterTypes();
         return true;
     }();
     (void)done;

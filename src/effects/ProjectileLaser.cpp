@@ -1,5 +1,6 @@
 #include "effects/ProjectileLaser.h"
 
+#include "effects/LaserBodyAnimation.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
@@ -55,6 +56,8 @@ void ProjectileLaser::SetEndPosition(const Engine::Vector3& p) {
         body->set_localScale({1, 1, length});
         if (_laserHitObject) _laserHitObject->transform()->set_position(hitAt);
     }
+    if (auto body = _laserBodyObject->GetComponent<LaserBodyAnimation>())
+        body->_laserLength = length;
     _isFinished = false;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector2.h"
 
 namespace Engine {
 
@@ -55,6 +56,24 @@ public:
     }
     void set_mainTexture(std::shared_ptr<Texture2D> texture) {
         textures["_MainTex"] = std::move(texture);
+    }
+
+    // Tiling and offset of a texture property: (1, 1) and (0, 0) until set.
+    std::map<std::string, Vector2> textureScales;
+    std::map<std::string, Vector2> textureOffsets;
+    Vector2 GetTextureScale(const std::string& name) const {
+        auto it = textureScales.find(name);
+        return it == textureScales.end() ? Vector2::one() : it->second;
+    }
+    void SetTextureScale(const std::string& name, const Vector2& scale) {
+        textureScales[name] = scale;
+    }
+    Vector2 GetTextureOffset(const std::string& name) const {
+        auto it = textureOffsets.find(name);
+        return it == textureOffsets.end() ? Vector2::zero() : it->second;
+    }
+    void SetTextureOffset(const std::string& name, const Vector2& offset) {
+        textureOffsets[name] = offset;
     }
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+// On a laser's body: tiles the body's texture by the beam's length and scrolls it on the engine
+// clock. The laser projectile writes the length.
+#include "engine/core/Behaviour.h"
+
+namespace Kiv::B3::Base {
+
+class LaserBodyAnimation : public Engine::Behaviour {
+public:
+    static void RegisterTypes();
+
+    float _laserLength = 1;
+    float _laserStep = 4;
+    float _laserSpeed = 1;
+
+    void SetLaserLength(float len) { _laserLength = len; }
+
+protected:
+    void Update() override;
+};
+
+}  // namespace Kiv::B3::Base

@@ -25,7 +25,7 @@
 #include "frame/login/LoginLinks.h"
 #include "frame/login/LoginView.h"
 #include "frame/login/ProcessBarView.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/MachineGame.h"
 #include "frame/startup/RemoteConfig.h"
@@ -41,7 +41,7 @@ namespace {
 
 using Kiv::LoginView;
 
-struct Channel : Kiv::KSdkImplementation {
+struct Channel : KivSDK::KSDKBase {
     int GetPlatformChannelId() override { return 12; }
     std::string GetTESKChannelId() override { return "34"; }
     void LogEvent(int) override {}

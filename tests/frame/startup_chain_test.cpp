@@ -24,13 +24,13 @@
 #include "frame/ioo.h"
 #include "frame/login/LoginView.h"
 #include "frame/lua/LuaEngine.h"
-#include "frame/platform/AnalyticsManager.h"
+#include "platform/AnalyticsManager.h"
 #include "frame/platform/CrashReporter.h"
-#include "frame/platform/KSDKManager.h"
-#include "frame/platform/PaySDKManager.h"
-#include "frame/platform/PlatformDialog.h"
-#include "frame/platform/PushManager.h"
-#include "frame/platform/Screenshots.h"
+#include "platform/KSDKManager.h"
+#include "platform/PaySDKManager.h"
+#include "platform/PlatformDialog.h"
+#include "platform/PushManager.h"
+#include "platform/Screenshots.h"
 #include "frame/startup/LanguageManager.h"
 #include "frame/startup/MachineGame.h"
 #include "frame/startup/RemoteConfig.h"
@@ -365,7 +365,7 @@ TEST_F(StartupChainTest, WithoutBundlesTheBundleStepsOnlyMoveOn) {
 }
 
 // The partner SDK that answers guest login with a given JSON text.
-class GuestSdk : public Kiv::KSdkImplementation {
+class GuestSdk : public KivSDK::KSDKBase {
 public:
     std::string answer;
     int GetPlatformChannelId() override { return 7; }

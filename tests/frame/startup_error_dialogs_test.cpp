@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "frame/StartupLogCapture.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/PlatformDialog.h"
+#include "platform/PlatformDialog.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/RemoteConfig.h"
 #include "frame/startup/StateFileNotFound.h"

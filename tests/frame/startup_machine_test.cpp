@@ -9,7 +9,7 @@
 #include "frame/Const.h"
 #include "frame/StartupFixture.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/PlatformDialog.h"
+#include "platform/PlatformDialog.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/MachineGame.h"
 #include "frame/startup/UpdateInfoConfig.h"

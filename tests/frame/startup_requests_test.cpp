@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 #include "frame/startup/HttpExtensions.h"
 #include "frame/startup/RemoteConfig.h"
 #include "frame/startup/StartupResults.h"
@@ -107,7 +107,7 @@ TEST_F(StartupRequestsTest, FinishedRequestsAgainstARealServer) {
     EXPECT_EQ(HttpExtensions::GetHttpError(*Finish("/ok")), HttpError::ConnectFailure);
 }
 
-class FakeSdk : public Kiv::KSdkImplementation {
+class FakeSdk : public KivSDK::KSDKBase {
 public:
     explicit FakeSdk(int channel) : channel(channel) {}
     int GetPlatformChannelId() override { return channel; }

@@ -19,7 +19,7 @@
 #include "engine/ui/Text.h"
 #include "frame/StreamingPicture.h"
 #include "frame/login/TemplateField.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/RemoteConfig.h"
 #include "frame/startup/UpdateInfoConfig.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "frame/RuntimeInitialize.h"
 #include "frame/StreamingPicture.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 #include "resources/video/CgVideoManager.h"
 #include "util/CoroutineTask.h"
 #include "util/Debugger.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "frame/Const.h"
 #include "frame/login/LoginLinks.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 #include "frame/startup/NetworkIPGet.h"
 #include "frame/startup/StateAddEscapeClickListener.h"
 #include "frame/startup/StateCheckServerStateNew.h"
@@ -17,6 +17,7 @@
 #include "frame/startup/StateGetUpdateInfo.h"
 #include "frame/startup/StateGlobalSetting.h"
 #include "frame/startup/StateGuestLogin.h"
+#include "frame/startup/UpdateInfoConfig.h"
 #include "frame/startup/StateHerdAnimationMgr.h"
 #include "frame/startup/StateInitAnalytics.h"
 #include "frame/startup/StateInitAudioManager.h"
@@ -60,11 +61,11 @@
 #include "frame/startup/StateUnloadPureAssetBundles.h"
 #include "frame/startup/StateUpdateAssets.h"
 #include "frame/GlobalSettings.h"
-#include "frame/platform/PlatformDialog.h"
+#include "platform/PlatformDialog.h"
 #include "frame/startup/I18nTool.h"
 #include "frame/startup/StartupResults.h"
 #include "frame/startup/SdkType.h"
-#include "frame/platform/AnalyticsManager.h"
+#include "platform/AnalyticsManager.h"
 #include "net/NetWorkDelay.h"
 #include "update/AssetUpdateMessage.h"
 #include "world/HerdAnimationMgr.h"
@@ -294,6 +295,8 @@ void LinkServices() {
     LoginLinks::Link();  // the repair button's trigger and the updater's version tip
     // Types the start-up's templates and messages name.
     KSDKManager::RegisterType();
+    if (!KSDKManager::isVerifyAppVersion)
+        KSDKManager::isVerifyAppVersion = [] { return UpdateInfoConfig::IsVerifyAppVersion(); };
     NetWorkDelay::RegisterType();
     AssetUpdateMessage::RegisterType();
     HerdAnimationMgr::RegisterTypes();

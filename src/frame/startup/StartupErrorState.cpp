@@ -3,7 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Component.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/PlatformDialog.h"
+#include "platform/PlatformDialog.h"
 #include "frame/startup/I18nTool.h"
 #include "util/Debugger.h"
 

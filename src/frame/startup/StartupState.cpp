@@ -9,7 +9,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/GameObject.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/PlatformDialog.h"
+#include "platform/PlatformDialog.h"
 #include "frame/Const.h"
 #include "frame/startup/I18nTool.h"
 #include "resources/ResourceManager.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/fsm/Machine.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 #include "frame/startup/RemoteConfig.h"
 #include "util/Debugger.h"
 

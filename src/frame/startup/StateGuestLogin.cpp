@@ -5,7 +5,7 @@
 
 #include "engine/app/PlayerPrefs.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 #include "util/Debugger.h"
 
 namespace Kiv {

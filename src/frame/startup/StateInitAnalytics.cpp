@@ -2,7 +2,7 @@
 
 #include "frame/Const.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/AnalyticsManager.h"
+#include "platform/AnalyticsManager.h"
 #include "util/Util.h"
 
 namespace Kiv {

@@ -2,7 +2,7 @@
 
 #include "frame/GameManager.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 #include "frame/startup/StartupStopwatch.h"
 
 namespace Kiv {

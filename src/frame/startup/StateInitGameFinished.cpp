@@ -2,8 +2,8 @@
 
 #include "frame/Const.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/AnalyticsManager.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/AnalyticsManager.h"
+#include "platform/KSDKManager.h"
 #include "frame/startup/StartupStopwatch.h"
 #include "util/Debugger.h"
 #include "util/Format.h"

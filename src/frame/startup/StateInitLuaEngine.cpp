@@ -3,7 +3,7 @@
 #include "frame/fsm/Machine.h"
 #include "frame/ioo.h"
 #include "frame/lua/LuaEngine.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 
 namespace Kiv {
 

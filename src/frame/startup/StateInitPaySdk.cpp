@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/PaySDKManager.h"
+#include "platform/PaySDKManager.h"
 
 namespace Kiv {
 

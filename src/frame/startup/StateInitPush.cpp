@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/PushManager.h"
+#include "platform/PushManager.h"
 
 namespace Kiv {
 

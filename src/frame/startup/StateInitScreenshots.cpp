@@ -2,7 +2,7 @@
 
 #include "frame/fsm/Machine.h"
 #include "frame/ioo.h"
-#include "frame/platform/Screenshots.h"
+#include "platform/Screenshots.h"
 
 namespace Kiv {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "frame/fsm/Machine.h"
-#include "frame/platform/KSDKManager.h"
+#include "platform/KSDKManager.h"
 
 namespace Kiv {
 

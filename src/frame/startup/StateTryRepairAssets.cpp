@@ -5,7 +5,7 @@
 #include "frame/fsm/Machine.h"
 #include "frame/ioo.h"
 #include "frame/lua/LuaEngine.h"
-#include "frame/platform/PlatformDialog.h"
+#include "platform/PlatformDialog.h"
 #include "update/AssetRepair.h"
 #include "util/AssertionError.h"
 #include "util/Util.h"

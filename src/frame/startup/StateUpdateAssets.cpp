@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "frame/Const.h"
 #include "frame/fsm/Machine.h"
-#include "frame/platform/AnalyticsManager.h"
+#include "platform/AnalyticsManager.h"
 #include "update/AssetUpdateMessage.h"
 
 namespace Kiv {

@@ -1,0 +1,39 @@
+#pragma once
+// The device's native alert window. No machine here has one, so this stand-in records every
+// alert it is asked to show and lets the program (or a test) press its buttons; the actions run
+// on the main thread, inside the press.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/IDialogInterface.h"
+
+namespace Kiv {
+
+class NativeAlert {
+public:
+    using Action = std::function<void()>;
+
+    struct Shown {
+        std::string title, message;
+        PlatformDialogType buttonType = PlatformDialogType::SubmitOnly;
+        std::string positiveLabel;
+        std::optional<std::string> negativeLabel;  // two buttons only
+        Action positive, negative;
+        bool answered = false;
+        bool twoButtons() const { return buttonType == PlatformDialogType::OKCancel; }
+    };
+
+    static void Show(Shown alert);
+    // Every alert shown so far, oldest first.
+    static const std::vector<Shown>& History();
+    // The newest alert no button of which was pressed yet, or null.
+    static const Shown* Open();
+    // Presses a button of the open alert; false when none is open (or it has no such button).
+    static bool PressPositive();
+    static bool PressNegative();
+    static void Clear();
+};
+
+}  // namespace Kiv

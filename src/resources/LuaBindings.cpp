@@ -10,6 +10,9 @@
 #include "engine/lua/LuaClassInfo.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceManager.h"
+#include "resources/UtilResource.h"
+#include "engine/anim/Animator.h"
+#include "util/Util.h"
 
 namespace {
 
@@ -213,4 +216,21 @@ KIV_LUA_BINDINGS(resources) {
         .Method("SetHalfCacheTime", &PrefabPoolManager::SetHalfCacheTime)
         .Method("SetMaxCacheTime", &PrefabPoolManager::SetMaxCacheTime)
         .Method("SetMaxObjectCacheCount", &PrefabPoolManager::SetMaxObjectCacheCount);
+}
+
+// Util's helpers that load through the resource manager.
+KIV_LUA_BINDINGS(resources_util) {
+    using Kiv::UtilResource;
+    Engine::LuaClass<Kiv::Util>(lua, "Util")
+        .StaticMethod("SetRuntimeAnimatorController",
+                      [](Engine::Animator* a, const std::string& path) {
+                          UtilResource::SetRuntimeAnimatorController(a, path);
+                      })
+        .StaticMethod("SetNewRuntimeAnimatorController",
+                      [](Engine::Animator* a, const std::string& path, bool isClone) {
+                          UtilResource::SetNewRuntimeAnimatorController(a, path, isClone);
+                      })
+        .StaticMethod("UnsetRuntimeAnimatorController",
+                      [](Engine::Animator* a) { UtilResource::UnsetRuntimeAnimatorController(a); })
+        .StaticMethod("WarmUpShaderByCollection", &UtilResource::WarmUpShaderByCollection);
 }

@@ -28,7 +28,9 @@
 #include "ui/UIReelScrollRect.h"
 #include "ui/UIShake.h"
 #include "ui/UISpriteChange.h"
+#include "ui/UtilFade.h"
 #include "util/Debugger.h"
+#include "util/Util.h"
 
 namespace {
 
@@ -455,4 +457,22 @@ KIV_LUA_BINDINGS(ui) {
     RegisterListeners(lua);
     RegisterLists(lua);
     RegisterCarousels(lua);
+}
+
+// Util's fades on the components above, under the Util table.
+KIV_LUA_BINDINGS(ui_fade) {
+    Engine::LuaClass<Kiv::Util>(lua, "Util")
+        .StaticMethod("AllAlphaTween",
+                      [](Engine::GameObject* go, float duration, float to, float from,
+                         std::function<void()> finished) {
+                          Kiv::UtilFade::AllAlphaTween(go, duration, to, from, std::move(finished));
+                      })
+        .StaticMethod("StartInjuredFade", [](Engine::Image* image, const Engine::Color& from,
+                                             const Engine::Color& to, float duration,
+                                             Engine::LuaFunction fn) {
+            // Always a completion, which calls the function only while it is still valid.
+            Kiv::UtilFade::StartInjuredFade(image, from, to, duration, [fn = std::move(fn)] {
+                if (fn.IsValid()) fn.Call();
+            });
+        });
 }

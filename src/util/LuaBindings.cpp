@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/assets/AnimationClip.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/VideoClip.h"
 #include "engine/core/LuaComponentType.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
@@ -524,4 +527,59 @@ KIV_LUA_BINDINGS(util_scene) {
             lua_pushboolean(L, TransformUtil::HasComponent(NodeAt(L, 1), TypeAt(L, 2)));
             return 1;
         });
+}
+
+namespace {
+
+// Each tween keeps the function in its own completion, which calls it with no arguments while
+// the reference is still valid; nil gives no completion at all.
+Util::TweenFinished Completion(Engine::LuaFunction fn) {
+    if (!fn.IsValid()) return nullptr;
+    return [fn = std::move(fn)] {
+        if (fn.IsValid()) fn.Call();
+    };
+}
+
+}  // namespace
+
+KIV_LUA_BINDINGS(util_tween) {
+    using Engine::GameObject;
+    using Engine::LuaFunction;
+    using Engine::Vector3;
+    Engine::LuaClass<Util>(lua, "Util")
+        .StaticMethod(
+            "PosTween",
+            [](GameObject* go, float d, const Vector3& v, int style, int method, LuaFunction fn,
+               bool newObj) { Util::PosTween(go, d, v, style, method, Completion(fn), newObj); })
+        .StaticMethod(
+            "ScaleTween",
+            [](GameObject* go, float d, const Vector3& v, int style, int method, LuaFunction fn,
+               bool newObj) { Util::ScaleTween(go, d, v, style, method, Completion(fn), newObj); })
+        .StaticMethod("RotTween",
+                      [](GameObject* go, float d, const Engine::Quaternion& q, int style,
+                         int method, LuaFunction fn, bool newObj) {
+                          Util::RotTween(go, d, q, style, method, Completion(fn), newObj);
+                      })
+        .StaticMethod("ColorTween",
+                      [](GameObject* go, float d, const Engine::Color& c, int style, int method,
+                         LuaFunction fn, bool newObj) {
+                          Util::ColorTween(go, d, c, style, method, Completion(fn), newObj);
+                      })
+        .StaticMethod("CGAlphaTween",
+                      [](GameObject* go, float d, float a, int style, int method, LuaFunction fn,
+                         bool newObj) {
+                          Util::CGAlphaTween(go, d, a, style, method, Completion(fn), newObj);
+                      })
+        .StaticMethod(
+            "AlphaTween",
+            [](GameObject* go, float d, float a, int style, int method, LuaFunction fn,
+               bool newObj) { Util::AlphaTween(go, d, a, style, method, Completion(fn), newObj); })
+        .StaticMethod("GetRuntimeAnimatorControllerName",
+                      [](Engine::Animator* a) { return Util::GetRuntimeAnimatorControllerName(a); })
+        .StaticMethod("GetRunAnimationClips",
+                      [](GameObject* go) { return Util::GetRunAnimationClips(go); })
+        .StaticMethod("AddSizeOverLifetime", &Util::AddSizeOverLifetime)
+        .StaticMethod("StopParticles", &Util::StopParticles)
+        .StaticMethod("GetCorners", &Util::GetCorners)
+        .StaticMethod("GetVideoClipByPath", &Util::GetVideoClipByPath);
 }

@@ -10,7 +10,11 @@
 //   UtilDevice.cpp   application, build and device switches
 //   UtilScene.cpp    scene-graph searches, components by type
 //   UtilUI.cpp       pointer over the UI, screen and UI positions, control listeners
-// Helpers of the other families (tweens, world objects) live in their own files.
+//   UtilTween.cpp    tweens of the UI tween package
+//   UtilRender.cpp   animator controllers, particles, camera corners, video
+// Families that need a layer above util are bound under the same Lua table by that layer:
+// fades (ui/UtilFade), controllers and shaders through the resource manager
+// (resources/UtilResource), world objects by id (world/UtilWorld).
 //
 // Texts are UTF-8 bytes; where a rule counts characters it counts UTF-16 units, as the scripts'
 // platform does. Errors are exceptions, which the Lua binding turns into Lua errors.
@@ -26,14 +30,19 @@
 
 #include "engine/core/Engine.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEventData.h"
 #include "util/UtilHost.h"
 
 namespace Engine {
+class AnimationClip;
+class Animator;
 class AssetBundle;
 class Camera;
+class VideoClip;
 class RectTransform;
 class Slider;
 class Toggle;
@@ -391,7 +400,45 @@ public:
     static void SetUIShakePlay(Engine::GameObject* go, bool play);
     static void SetUIShakeEnabled(Engine::GameObject* go, bool enabled);
 
-    // ---- video (UtilRender.cpp) ----------------------------------------------------------
+    // ---- tweens (UtilTween.cpp) -----------------------------------------------------------
+    // The UI tween package's kinds on the object: position (its anchored position), scale,
+    // rotation, its graphic's colour and alpha, its canvas group's alpha. style: 0 once, 1 loop,
+    // 2 ping-pong; method: 0 linear, 1 ease in, 2 ease out, 3 ease in and out, 4 bounce in,
+    // 5 bounce out. newObj false restarts the object's tween of that kind (added when missing),
+    // true adds another. The tween's earlier finish listeners are dropped and `finished` (may
+    // be empty) is called once when a once tween ends. A null object is a caller error.
+    using TweenFinished = std::function<void()>;
+    static void PosTween(Engine::GameObject* go, float duration, const Engine::Vector3& pos,
+                         int32_t style, int32_t method, TweenFinished finished, bool newObj);
+    static void ScaleTween(Engine::GameObject* go, float duration, const Engine::Vector3& scale,
+                           int32_t style, int32_t method, TweenFinished finished, bool newObj);
+    static void RotTween(Engine::GameObject* go, float duration, const Engine::Quaternion& rot,
+                         int32_t style, int32_t method, TweenFinished finished, bool newObj);
+    static void ColorTween(Engine::GameObject* go, float duration, const Engine::Color& color,
+                           int32_t style, int32_t method, TweenFinished finished, bool newObj);
+    static void CGAlphaTween(Engine::GameObject* go, float duration, float alpha, int32_t style,
+                             int32_t method, TweenFinished finished, bool newObj);
+    static void AlphaTween(Engine::GameObject* go, float duration, float alpha, int32_t style,
+                           int32_t method, TweenFinished finished, bool newObj);
+
+    // ---- animation, particles, rendering and video (UtilRender.cpp) -----------------------
+    // "" for a null animator or one without a controller.
+    static std::string GetRuntimeAnimatorControllerName(Engine::Animator* animator);
+    // The clips of the object's animator controller; none (with the warning "当前没有Animator")
+    // without an animator, none without a controller.
+    static std::optional<std::vector<std::shared_ptr<Engine::AnimationClip>>> GetRunAnimationClips(
+        Engine::GameObject* go);
+    // The object's particle system gets a size over lifetime that is the straight line from
+    // (startTime, startValue) to (endTime, endValue), times 1.5; nothing without one.
+    static void AddSizeOverLifetime(Engine::GameObject* go, float startTime, float startValue,
+                                    float endTime, float endValue);
+    // Every particle system in the loaded scenes (and the kept objects) stops.
+    static void StopParticles();
+    // The corners of the camera's view at the distance along its forward axis: top left, top
+    // right, bottom left, bottom right.
+    static std::vector<Engine::Vector3> GetCorners(Engine::Camera* camera, float distance);
+    // A video clip of the built-in resources (never from bundles), or null.
+    static std::shared_ptr<Engine::VideoClip> GetVideoClipByPath(const std::string& path);
     // The full-screen movie of the resources layer (host().playMovie), then the callback with
     // no arguments.
     static void PlayMovie(const std::string& videoPath, VoidDelegateXArgs callback);

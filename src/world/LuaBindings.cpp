@@ -20,6 +20,8 @@
 #include "world/ObjectManager.h"
 #include "world/MapNode.h"
 #include "world/SceneMap.h"
+#include "world/UtilWorld.h"
+#include "util/Util.h"
 
 namespace {
 
@@ -281,3 +283,17 @@ void BindWorldObjects(Engine::LuaState& lua) {
 }
 
 }  // namespace
+
+// Util's world commands by id, the crowd-animation switch and the animation enums.
+KIV_LUA_BINDINGS(world_util) {
+    using Kiv::UtilWorld;
+    Engine::LuaClass<Kiv::Util>(lua, "Util")
+        .StaticMethod("SetPosition", &UtilWorld::SetPosition)
+        .StaticMethod("PlayAnimation", &UtilWorld::PlayAnimation)
+        .StaticMethod("ActionPartRotateTo", &UtilWorld::ActionPartRotateTo)
+        .StaticMethod("CheckObjectUseHerdAnimation", &UtilWorld::CheckObjectUseHerdAnimation)
+        .StaticMethod("GetHerdAnimationUsing", &UtilWorld::GetHerdAnimationUsing)
+        .StaticMethod("SetHerdAnimationUsing", &UtilWorld::SetHerdAnimationUsing)
+        .StaticMethod("GetAnimationIDArray", &UtilWorld::GetAnimationIDArray)
+        .StaticMethod("GetAnimEventsTypeArray", &UtilWorld::GetAnimEventsTypeArray);
+}

@@ -8,6 +8,9 @@
 #include "effects/CastEffect.h"
 #include "effects/ChantEffect.h"
 #include "effects/EarlyWarningEffect.h"
+#include "effects/FlyEffect.h"
+#include "effects/LaserEffect.h"
+#include "effects/PositionFlyEffect.h"
 #include "effects/ProjectileBase.h"
 #include "effects/ScaleHitEffect.h"
 #include "effects/SceneEffect.h"
@@ -40,6 +43,9 @@ void Effect::RegisterTypes() {
         r.Register<HitEffect, Effect>("Kiv.B3.Base.HitEffect");
         r.Register<ScaleHitEffect, HitEffect>("Kiv.B3.Base.ScaleHitEffect");
         r.Register<SceneEffect, Effect>("Kiv.B3.Base.SceneEffect");
+        r.Register<FlyEffect, Effect>("Kiv.B3.Base.FlyEffect");
+        r.Register<PositionFlyEffect, FlyEffect>("Kiv.B3.Base.PositionFlyEffect");
+        r.Register<LaserEffect, Effect>("Kiv.B3.Base.LaserEffect");
         return true;
     }();
     (void)done;

@@ -12,6 +12,9 @@
 #include "effects/CastEffect.h"
 #include "effects/ChantEffect.h"
 #include "effects/EarlyWarningEffect.h"
+#include "effects/FlyEffect.h"
+#include "effects/LaserEffect.h"
+#include "effects/PositionFlyEffect.h"
 #include "effects/ProjectileBase.h"
 #include "effects/ScaleHitEffect.h"
 #include "effects/SceneEffect.h"
@@ -132,6 +135,15 @@ KIV_LUA_BINDINGS(effects) {
     LuaClass<SceneEffect>(lua, "Kiv.B3.Base.SceneEffect")
         .Base<Effect>()
         .Method("SetPosition", &SceneEffect::SetPosition);
+
+    // The flying and beam kinds.
+    LuaClass<FlyEffect>(lua, "Kiv.B3.Base.FlyEffect").Base<Effect>();
+    LuaClass<PositionFlyEffect>(lua, "Kiv.B3.Base.PositionFlyEffect")
+        .Base<FlyEffect>()
+        .Method("SetStartPosition", &PositionFlyEffect::SetStartPosition);
+    LuaClass<LaserEffect>(lua, "Kiv.B3.Base.LaserEffect")
+        .Base<Effect>()
+        .Method("SetAttackDelay", &LaserEffect::SetAttackDelay);
 
     BindTrajectories(lua);
 }

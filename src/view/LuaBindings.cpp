@@ -7,7 +7,10 @@
 #include "view/CamCtrlBase.h"
 #include "view/ColliderButton.h"
 #include "view/CombineMesh.h"
+#include "view/ExploreCamControl.h"
+#include "view/ExploreCamFactor.h"
 #include "view/InputManager.h"
+#include "view/LegionCamControl.h"
 #include "view/MainCamControl.h"
 #include "view/MainCamFactor.h"
 #include "view/MeshBatchManager.h"
@@ -112,6 +115,67 @@ void BindCameras(Engine::LuaState& lua) {
         .Method("SetIsCameraZoomable", &MainCamControl::SetIsCameraZoomable)
         .Method("SetMovableCamera", &MainCamControl::SetMovableCamera)
         .Method("EnableCamMovement", &MainCamControl::EnableCamMovement);
+
+    using Kiv::ExploreCamControl;
+    using Kiv::ExploreCamFactor;
+    LuaClass<ExploreCamFactor>(lua, "Kiv.ExploreCamFactor")
+        .Constructor<>()
+        .Property("defaultRotX", &ExploreCamFactor::defaultRotX)
+        .Property("defaultRotY", &ExploreCamFactor::defaultRotY)
+        .Property("defaultRotZ", &ExploreCamFactor::defaultRotZ)
+        .Property("defaultX", &ExploreCamFactor::defaultX)
+        .Property("distance", &ExploreCamFactor::distance)
+        .Property("dragSensitivity", &ExploreCamFactor::dragSensitivity)
+        .Property("moveFactor", &ExploreCamFactor::moveFactor)
+        .Property("autoMoveFactor1", &ExploreCamFactor::autoMoveFactor1)
+        .Property("autoMoveFactor2", &ExploreCamFactor::autoMoveFactor2)
+        .Property("smoothTime", &ExploreCamFactor::smoothTime)
+        .Property("minX", &ExploreCamFactor::minX)
+        .Property("maxX", &ExploreCamFactor::maxX)
+        .Property("minZ", &ExploreCamFactor::minZ)
+        .Property("maxZ", &ExploreCamFactor::maxZ)
+        .Property("fieldOfView", &ExploreCamFactor::fieldOfView);
+
+    LuaClass<ExploreCamControl>(lua, "Kiv.ExploreCamControl")
+        .Base<CamCtrlBase>()
+        .Constructor<Engine::Camera*>()
+        .Method("InitCamera", &ExploreCamControl::InitCamera)
+        .Method("SetExploreData", &ExploreCamControl::SetExploreData)
+        .Method("GetFactors", &ExploreCamControl::GetFactors)
+        .Method("DragCamera", &ExploreCamControl::DragCamera)
+        .Method("CameraFollowTarget", &ExploreCamControl::CameraFollowTarget)
+        .Method("CameraMoveToTargetPos", &ExploreCamControl::CameraMoveToTargetPos)
+        .Method("CameraJumpToObject", &ExploreCamControl::CameraJumpToObject)
+        .Method("EnableCamFollowTarget", &ExploreCamControl::EnableCamFollowTarget)
+        .Method("EnableDrag", &ExploreCamControl::EnableDrag)
+        .Method("EnableDragCam", &ExploreCamControl::EnableDragCam)
+        .Method("SetCameraFollow", &ExploreCamControl::SetCameraFollow)
+        .Method("SetCameraTransTarget", &ExploreCamControl::SetCameraTransTarget)
+        .Method("SetIsTransCamToTarget", &ExploreCamControl::SetIsTransCamToTarget)
+        .Method("GetIsTransCamToTarget", &ExploreCamControl::GetIsTransCamToTarget)
+        .Method("UpdateCameraTransToTarget", &ExploreCamControl::UpdateCameraTransToTarget)
+        .Method("SetTransCamPosStart", &ExploreCamControl::SetTransCamPosStart)
+        .Method("SetTargetPosAndStartMove", &ExploreCamControl::SetTargetPosAndStartMove)
+        .Method("SetPlayerDefaultRot", &ExploreCamControl::SetPlayerDefaultRot)
+        .Method("UpdateDisCamToTarget", &ExploreCamControl::UpdateDisCamToTarget)
+        .Method("SetFactorSmoothTime", &ExploreCamControl::SetFactorSmoothTime)
+        .Method("RestoreFactorSmoothTime", &ExploreCamControl::RestoreFactorSmoothTime)
+        .Property("transTargetFidldOfView", &ExploreCamControl::transTargetFidldOfView)
+        .Property("transStartFieldOfView", &ExploreCamControl::transStartFieldOfView)
+        .Property("cameraCom", [](const ExploreCamControl& c) { return c.cameraCom.get(); });
+
+    using Kiv::LegionCamControl;
+    using V2 = Engine::Vector2;
+    LuaClass<LegionCamControl>(lua, "Kiv.LegionCamControl")
+        .Base<MainCamControl>()
+        .Base<CamCtrlBase>()
+        .Constructor<Engine::Camera*>()
+        .Method("DragCameraBegin", &LegionCamControl::DragCameraBegin)
+        .Method("DragCamera",
+                [](LegionCamControl& c, const V2& t, const V2& m) { c.DragCamera(t, m); })
+        .Method("DragCamera",
+                [](LegionCamControl& c, const Engine::Vector3& m) { c.DragCamera(m); })
+        .Method("DragCameraEnd", &LegionCamControl::DragCameraEnd);
 }
 
 }  // namespace

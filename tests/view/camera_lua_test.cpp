@@ -146,4 +146,65 @@ TEST_F(CameraLuaTest, PinchApartZoomsInAndTheSharedTableRetunes) {
     EXPECT_NEAR(cam->fieldOfView, 30, 1e-4);
 }
 
+// The other two controllers from Lua: the exploration camera follows an object Lua made and
+// glides; the legion camera takes the real drag under the finger.
+TEST_F(CameraLuaTest, ExploreAndLegionControllersFromLua) {
+    KivTest::RunLua(lua(), R"(
+        local f = ExploreCamFactor.New()
+        f.fieldOfView = 50
+        f.maxX = 12
+        explore = ExploreCamControl.New(Camera.main)
+        explore:SetExploreData(f)
+        explore:InitCamera(Vector3.New(0, 30, -40), Vector3.New(33, 0, 0), Vector3.New(0, 0, 0))
+        assert(explore:GetFactors() == f and explore.cameraCom == Camera.main)
+        target = GameObject.New("Target")
+        target.transform.position = Vector3.New(20, 0, 5)
+        explore:SetTargetAndStartMove(target.transform)
+        UpdateBeat:Add(function() explore:Update() end)
+    )");
+    EXPECT_EQ(cam->fieldOfView, 50);
+    for (int i = 0; i < 200; ++i) engine.Step(0.02);
+    // Followed at the offset, x held at the table's 12.
+    EXPECT_NEAR(Vector3(Pos() - Vector3{12, 30, -35}).magnitude(), 0, 1e-2);
+    KivTest::RunLua(lua(), R"(
+        explore:SetCameraTransTarget(Vector3.New(0, 10, 0), Vector3.New(90, 0, 0), 0.5, 70)
+        assert(explore:GetIsTransCamToTarget())
+        assert(explore.transTargetFidldOfView == 70)
+    )");
+    for (int i = 0; i < 25; ++i) engine.Step(0.02);  // 0.5 s
+    EXPECT_NEAR(Vector3(Pos() - Vector3{0, 10, 0}).magnitude(), 0, 1e-3);
+    EXPECT_NEAR(cam->fieldOfView, 70, 1e-3);
+
+    // The legion camera replaces the main one in the gesture forwarding.
+    KivTest::RunLua(lua(), R"(
+        explore:EnableUpdataAutoCamera(false)
+        local m = MainCamFactor.New()
+        m.orthographicSize = 2
+        m.orthographicMapWidth = 4000
+        m.orthographicMapHeight = 2000
+        m.minOrthographicSize = 1
+        m.maxOrthographicSize = 8
+        cam = LegionCamControl.New(Camera.main)
+        cam:SetMainData(m)
+        cam:InitCamera(Vector3.New(0, 0, -10), Vector3.New(0, 0, 0))
+        assert(Camera.main.orthographic and Camera.main.orthographicSize == 2)
+    )");
+    // The drag starts at the first movement, where the finger is then.
+    const Vector3 grabbed = cam->ScreenToWorldPoint({730, 420, 0});
+    Play({{T(0, 700, 400, TouchPhase::Began)},
+          {T(0, 730, 420, TouchPhase::Moved)},
+          {T(0, 760, 450, TouchPhase::Moved)}});
+    engine.Step(0.02);
+    const Vector3 under = cam->ScreenToWorldPoint({760, 450, 0});
+    EXPECT_NEAR(under.x, grabbed.x, 1e-3);
+    EXPECT_NEAR(under.y, grabbed.y, 1e-3);
+    KivTest::RunLua(lua(), R"(
+        cam:DragCameraBegin(Vector2.New(100, 100), Vector2.New(0, 0))
+        cam:DragCamera(Vector2.New(100, 150), Vector2.New(0, 50))
+        cam:DragCamera(Vector3.New(0.5, 0, 0))
+        cam:DragCameraEnd(Vector2.New(100, 150), Vector2.New(0, 0))
+        assert(cam:GetIsCameraAutoMove())
+    )");
+}
+
 }  // namespace

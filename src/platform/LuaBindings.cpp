@@ -1,7 +1,13 @@
 // The Lua face of the platform bridges: the partner SDK, payment, analytics and local
-// notifications, the device facts and the image picker.
+// notifications, the device facts, the image picker, screen capture and the picture operations
+// of Util.
 #include <cstdint>
 #include <utility>
+
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Camera.h"
 
 #include "engine/lua/LuaClass.h"
 #include "platform/AnalyticsManager.h"
@@ -10,6 +16,7 @@
 #include "platform/KSDKManager.h"
 #include "platform/PaySDKManager.h"
 #include "platform/PushManager.h"
+#include "platform/Screenshots.h"
 
 namespace {
 
@@ -20,6 +27,25 @@ template <class Self, class R, class... A, R (*F)(A...)>
 struct OnSelf<Self, R (*)(A...), F> {
     static R Call(Self&, A... a) { return F(std::forward<A>(a)...); }
 };
+
+// Picture bytes cross as Lua strings.
+std::vector<uint8_t> BytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+std::string TextOf(const std::vector<uint8_t>& b) {
+    return {b.begin(), b.end()};
+}
+
+// A picture handed to Lua in its argument array, owned by Lua from then on (the client keeps no
+// reference to it).
+Kiv::Util::VoidDelegateXArgs PictureTo(Engine::LuaFunction fn) {
+    return [fn](const std::vector<Engine::Value>& args) {
+        std::vector<std::shared_ptr<Engine::Texture2D>> owned;
+        for (const Engine::Value& v : args)
+            owned.push_back(std::dynamic_pointer_cast<Engine::Texture2D>(v.AsObject()));
+        fn.Call<void>(owned);
+    };
+}
 
 #define KIV_SDK_STATIC(name) \
     Method(#name, &OnSelf<KSDKManager, decltype(&KSDKManager::name), &KSDKManager::name>::Call)
@@ -188,4 +214,48 @@ KIV_LUA_BINDINGS(platform) {
                    Kiv::Util::VoidDelegateXArgs callback, std::optional<int> type) {
                     self.StartImagePicker(outputFileName, std::move(callback), type.value_or(1));
                 });
+
+    Kiv::Screenshots::RegisterType();
+    using Kiv::Screenshots;
+    LuaClass<Screenshots>(lua, "Kiv.Screenshots")
+        .Base<Engine::Behaviour>()
+        .Method("CaptureScreen",
+                [](Screenshots& s, const Engine::Rect& rect, Engine::LuaFunction fn) {
+                    s.CaptureScreen(rect, PictureTo(std::move(fn)));
+                })
+        .Method("CaptureCamera", [](Screenshots& s, const std::vector<Engine::Camera*>& cameras,
+                                    const Engine::Rect& rect, Engine::LuaFunction fn) {
+            s.CaptureCamera(cameras, rect, PictureTo(std::move(fn)));
+        });
+
+    using Engine::Texture2D;
+    using Kiv::Util;
+    LuaClass<Util>(lua, "Util")
+        .StaticMethod("CaptureCamera",
+                      [](Engine::Camera* camera, Engine::LuaFunction fn) {
+                          Util::CaptureCamera(camera, PictureTo(std::move(fn)));
+                      })
+        .StaticMethod("CaptureCameraByRect",
+                      [](Engine::Camera* camera, const Engine::Rect& rect, Engine::LuaFunction fn) {
+                          Util::CaptureCameraByRect(camera, rect, PictureTo(std::move(fn)));
+                      })
+        .StaticMethod("SaveTextureToLocalPath", &Util::SaveTextureToLocalPath)
+        .StaticMethod("SaveTextureToLocalPathWithEncrypt", &Util::SaveTextureToLocalPathWithEncrypt)
+        .StaticMethod("CheckCompressImageLegal", &Util::CheckCompressImageLegal)
+        .StaticMethod("CompressImageToBtyes",
+                      [](const std::string& path, int w, int h) -> std::optional<std::string> {
+                          auto bytes = Util::CompressImageToBtyes(path, w, h);
+                          if (!bytes) return std::nullopt;
+                          return TextOf(*bytes);
+                      })
+        .StaticMethod("LoadSpriteFromBytesWithDecrypt",
+                      [](const std::string& bytes, int w, int h) {
+                          return Util::LoadSpriteFromBytesWithDecrypt(BytesOf(bytes), w, h);
+                      })
+        .StaticMethod("LoadLocalSpriteWithDecrypt", &Util::LoadLocalSpriteWithDecrypt)
+        .StaticMethod("LoadLocalSpriteCompress",
+                      [](const std::string& path, int w, int h) {
+                          return TextOf(Util::LoadLocalSpriteCompress(path, w, h));
+                      })
+        .StaticMethod("LoadLocalSprite", &Util::LoadLocalSprite);
 }

@@ -45,8 +45,11 @@ class Camera;
 class VideoClip;
 class RectTransform;
 class Slider;
+class Sprite;
+class Texture2D;
 class Toggle;
 class Value;
+struct Rect;
 }  // namespace Engine
 
 namespace Kiv {
@@ -228,6 +231,51 @@ public:
     // probe to stage a full disk.
     static int64_t GetFreeDiskSpace(const std::string& path);
     static void SetFreeDiskSpaceProbe(std::function<int64_t(const std::string& path)> probe);
+
+    // ---- pictures and the scrambled image cache (UtilImage.cpp) ----------------------------
+    // Cache files are a JPEG followed by an 8-byte trailer, every byte XORed with the 20-byte
+    // mask at its position mod 20. This only keeps the pictures from being browsed; it protects
+    // nothing. Mask and trailer come from the settings "image_cache_mask" (20 ASCII characters)
+    // and "image_cache_trailer" (16 hex digits), with fixed defaults.
+    static std::vector<uint8_t> maskBytes();
+    static std::vector<uint8_t> appendBytes();
+    static void XorBytes(std::vector<uint8_t>& bytes);
+    // The bytes and the trailer, scrambled.
+    static std::vector<uint8_t> SimpleEncrypt(const std::vector<uint8_t>& bytes);
+    // All but the last 8 bytes, unscrambled (the trailer is not checked).
+    static std::vector<uint8_t> SimpleDecrypt(const std::vector<uint8_t>& bytes);
+    // The whole file, or none when it does not exist.
+    static std::optional<std::vector<uint8_t>> GetFileBytes(const std::string& path);
+    // The file ends with the scrambled trailer.
+    static bool CheckCompressImageLegal(const std::string& path);
+    // Bilinear samples of the source (honouring its wrap mode); sizes below 1 throw.
+    static std::shared_ptr<Engine::Texture2D> ScaleTexture(const Engine::Texture2D& source,
+                                                           int width, int height);
+    // JPEG of quality 75; the folder is created when missing.
+    static void SaveTextureToLocalPath(const Engine::Texture2D& texture, const std::string& path);
+    static void SaveTextureToLocalPathWithEncrypt(const Engine::Texture2D& texture,
+                                                  const std::string& path);
+    // A cache file scaled to width x height, as cache bytes; none when missing or empty.
+    static std::optional<std::vector<uint8_t>> CompressImageToBtyes(const std::string& path,
+                                                                    int width, int height);
+    // Cache bytes as a sprite over the whole decoded image, pivot at the centre.
+    static std::shared_ptr<Engine::Sprite> LoadSpriteFromBytesWithDecrypt(
+        const std::vector<uint8_t>& bytes, int width, int height);
+    // Null when the file is missing or empty.
+    static std::shared_ptr<Engine::Sprite> LoadLocalSpriteWithDecrypt(const std::string& path,
+                                                                      int width, int height);
+    // A plain picture file scaled to width x height, as cache bytes (JPEG quality 50); a
+    // missing file throws.
+    static std::vector<uint8_t> LoadLocalSpriteCompress(const std::string& path, int width,
+                                                        int height);
+    // A plain picture file as a centred sprite; a missing file throws.
+    static std::shared_ptr<Engine::Sprite> LoadLocalSprite(const std::string& path);
+    // Through the "Screenshots" object at the end of the frame; the whole screen by default.
+    static void CaptureCamera(Engine::Camera* camera, VoidDelegateXArgs callback);
+    static void CaptureCameraByRect(Engine::Camera* camera, const Engine::Rect& rect,
+                                    VoidDelegateXArgs callback);
+    // JPEG (or PNG) bytes decoded into an opaque texture; null when they are not a picture.
+    static std::shared_ptr<Engine::Texture2D> DecodeImage(const std::vector<uint8_t>& bytes);
 
     // ---- application, build and device (UtilDevice.cpp) ------------------------------------
     static std::string GetVersion() { return version; }

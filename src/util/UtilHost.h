@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace Engine {
+class Camera;
 class GameObject;
 class Value;
 }  // namespace Engine
@@ -63,6 +64,11 @@ struct UtilHost {
 
     // The guide object of a guide name (GuideInfo of the UI layer). Empty: none.
     std::function<std::shared_ptr<Engine::GameObject>(const std::string&)> guideGameObject;
+
+    // The "Screenshots" component's camera capture (platform). Empty: no capture, logged.
+    std::function<void(Engine::Camera* camera, float x, float y, float width, float height,
+                       std::function<void(const std::vector<Engine::Value>&)> callback)>
+        captureCamera;
 
     // Wall clock (the system clock).
     std::function<std::chrono::system_clock::time_point()> now;

@@ -56,7 +56,7 @@ public:
     // Sets the finish flag, then callback 3.
     virtual void Finish();
     // Finish unless finished; destroys nothing.
-    virtual void DestroyEffect();
+    void DestroyEffect() override;
     virtual bool IsPause() const { return _isPause; }
     virtual void SetPauseState(bool state);
     virtual ProjectileBase* GetProjectile() { return nullptr; }

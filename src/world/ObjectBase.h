@@ -46,6 +46,8 @@ public:
     virtual void OnGotoEnd(const Engine::Value& o) {}
     virtual void OnEffectAction(const Engine::Value& o) {}
     virtual void AddAttachObject(const std::shared_ptr<Engine::GameObject>& go) {}
+    // Ends a battle effect that a character carries; other objects have nothing to end.
+    virtual void DestroyEffect() {}
     // position, rotation, action-part rotation (the base has no action part).
     virtual std::tuple<Engine::Vector3, Engine::Quaternion, Engine::Quaternion> SyncTransformInfo()
         const;

@@ -193,7 +193,13 @@ TEST_F(BuildingConstructionTest, TheFlagStandsOnTheCornerCellAndComesOnce) {
 TEST_F(BuildingConstructionTest, TheHelpButtonSitsUnderTheTopUIAndGoesBackToThePool) {
     auto b = MakeBuilding(1);
     const size_t built = pool->HandedOutCount();
-    EXPECT_ANY_THROW(b->InitHelpTips(gameCamera.get(), uiCamera.get(), {0, 40, 0}));
+    // Without a holder the building makes its (hidden) top UI for the button.
+    b->InitHelpTips(gameCamera.get(), uiCamera.get(), {0, 40, 0});
+    ASSERT_TRUE(b->GetTopUIObj());
+    EXPECT_EQ(b->GetTopUIObj()->name(), "TopUI_" + b->gameObject()->name());
+    EXPECT_EQ(b->GetHelpTips()->transform()->parent(), b->GetTopUIObj()->transform());
+    b->RemoveHelpTips();
+    b->DestroyHpBar();
     EXPECT_EQ(pool->HandedOutCount(), built);
 
     auto top = Engine::GameObject::Create("TopUI_1");
@@ -319,19 +325,19 @@ TEST_F(BuildingConstructionTest, AScriptDrivesConstructionAndAttachments) {
         b:SetWorkingInfo(30, 60)
         b:ShowProcBar(false)
         b:ToggleUpgradeFlag(true)
-        helpError = select(2, pcall(function() b:InitHelpTips(gameCamera, uiCamera, Vector3(0, 40, 0)) end))
+        b:InitHelpTips(gameCamera, uiCamera, Vector3(0, 40, 0))
+        helpUnderTop = b:GetHelpTips().transform.parent == b:GetTopUIObj().transform
         local effect = b:CreateCollectEffect("Assets/Effects/Collect.prefab")
         effectName = effect.name
         b:AddWidgetModel(b:GetModelTransform(), "Assets/Models/Widget.prefab", "gem")
         b:AddWidgetModel(b:GetModelTransform(), "Assets/Models/Widget2.prefab", "lamp")
         b:RemoveWidgetModel("gem")
-        noHelp = b:GetHelpTips() == nil
         b:ShowHelpTips(true, true)
+        noHelp = b:GetHelpTips() == nil
         local bare = om:CreateObject("61", "Building")
         barError = select(2, pcall(function() bare:InitProcBar(canvas, gameCamera, uiCamera) end))
     )");
-    EXPECT_NE(lua().GetGlobal<std::string>("helpError").find("has no top UI holder"),
-              std::string::npos);
+    EXPECT_TRUE(lua().GetGlobal<bool>("helpUnderTop"));
     EXPECT_NE(lua().GetGlobal<std::string>("barError").find("has no model"), std::string::npos);
     EXPECT_EQ(lua().GetGlobal<std::string>("effectName"), "Collect(Clone)");
     EXPECT_TRUE(lua().GetGlobal<bool>("noHelp"));

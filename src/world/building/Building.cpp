@@ -136,6 +136,8 @@ void Building::CreateModel() {
     InitAnimationPlayer();
     Util::SetObjectLayer(model.get(), _layer);
     CollectAnimationSpeeds();
+    // The tips follow joints of the new model.
+    Character::CreateModel();
 }
 
 void Building::CollectAnimationSpeeds() {
@@ -300,6 +302,7 @@ void Building::Destroy() {
     ReleaseSelection();
     ReleaseProcBar();
     ClearCollectEffect();
+    ClearAllTips();
     RemoveHelpTips();
     // The stages hang on the node, which goes back to the pool with it.
     SetFance(false);

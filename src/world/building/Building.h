@@ -89,7 +89,8 @@ public:
     using Character::InitGua;
 
     // ---- operations Building adds ----------------------------------------------------------
-    virtual void CreateModel();
+    void CreateModel() override;
+    using Character::CreateModel;
     virtual void SetLinkActive(const std::string& linkName, bool state) {}
     virtual bool IsWallBuilding() const { return false; }
     // Called once the model stands; the kinds add their parts to it.
@@ -221,7 +222,7 @@ public:
     void ShowProcBar(bool flag);
     void SetWorkingInfo(float curtime, float totaltime);
     void ToggleUpgradeFlag(bool isShow);
-    // Throws without the character's top-UI holder.
+    // Under the character's top-UI holder, made when missing.
     void InitHelpTips(Engine::Camera* gameCamera, Engine::Camera* uiCamera,
                       const Engine::Vector3& initPos);
     void ShowHelpTips(bool isShow, bool isDestroy);
@@ -246,8 +247,9 @@ public:
     using FireParentHook = std::function<void(Engine::GameObject& fire, Building& building)>;
     static FireParentHook& FireParent();
 
-    // HP as a fraction (1 = full): damage layers and fire follow the whole percent.
-    virtual void SetHpPercent(float percent);
+    // HP as a fraction (1 = full): the head bar, then damage layers and fire by whole percent.
+    void SetHpPercent(float percent) override;
+    using Character::SetHpPercent;
     void SetExplodeId(const std::string& key) { _explodeId = key; }
     void AddBurningEffectId(const std::string& key) { _burningEffectIds.push_back(key); }
     void SetExplodeEffectId(const std::string& key) { _explodeEffectId = key; }

@@ -137,9 +137,8 @@ void Building::ToggleUpgradeFlag(bool isShow) {
 
 void Building::InitHelpTips(Engine::Camera*, Engine::Camera*, const Engine::Vector3& initPos) {
     RemoveHelpTips();
+    CheckCreateTopUI();
     Engine::GameObject* holder = topUIGO.get();
-    if (!holder)
-        throw std::logic_error("building " + std::to_string(_id) + " has no top UI holder");
     auto button = Resources().SpawnGameObject(helpUiPath, initPos, INIT_ROT, true);
     button->transform()->SetParent(holder->transform(), false);
     _legionHelpTips = button;

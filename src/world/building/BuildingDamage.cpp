@@ -47,6 +47,7 @@ Battle::ExplodeMaterials* Building::explodeEffect() const {
 }
 
 void Building::SetHpPercent(float percent) {
+    Character::SetHpPercent(percent);
     // Cut toward zero: 0.999 is 99.
     const auto whole = static_cast<int32_t>(percent * 100);
     if (!Remembered(_explodeEffect) && !_explodeId.empty()) {

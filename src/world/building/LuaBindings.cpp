@@ -108,7 +108,6 @@ KIV_LUA_BINDINGS(world_building) {
         .Property("IsChangeColor", &Building::IsChangeColor)
         .Method("ChangeAllMaterialsUseOldMainTexture",
                 &Building::ChangeAllMaterialsUseOldMainTexture)
-        .Method("SetHpPercent", &Building::SetHpPercent)
         .Method("SetExplodeId", &Building::SetExplodeId)
         .Method("AddBurningEffectId", &Building::AddBurningEffectId)
         .Method("SetExplodeEffectId", &Building::SetExplodeEffectId)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -77,6 +78,12 @@ void Character::Destroy() {
 }
 
 void Character::Clear() {
+    DestroyAllPersonEffects();
+    DestroyShadow();
+    DestroyAperture();
+    DestroyHpBar();
+    // Added effects hang on this shell or its model: neither may carry them into a next life.
+    for (int64_t id : std::exchange(_addedEffectIds, {})) RemoveEffect(id);
     // The player stays with the pooled model: it must not call back into this shell.
     if (_animationPlayer) {
         _animationPlayer->HitEvent = nullptr;
@@ -87,13 +94,15 @@ void Character::Clear() {
         show->HitEvent = nullptr;
         show->EndEvent = nullptr;
     }
+    ClearSaveOriginBodyMaterials();
+    ClearAllTips();
     _lastAnimationId = AnimationID::stand;
     _onChangeAnimation = nullptr;
     _animationCallbackId = 0;
-    ClearSaveOriginBodyMaterials();
 }
 
 void Character::Dead() {
+    DestroyAllPersonEffects();
     OnDead();
 }
 
@@ -256,6 +265,7 @@ void Character::AutoRotate() {
 
 void Character::Update() {
     AutoRotate();
+    UpdateTips();
 }
 
 }  // namespace Kiv::B3::Base

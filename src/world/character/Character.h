@@ -6,9 +6,12 @@
 //
 // Members by family: Character.cpp (the core: life cycle, joints, turning, scaling, path watch),
 // CharacterActions.cpp (actions, speeds and the clip events), CharacterMaterials.cpp (the
-// material map, bulk property setters and the store of the model's own materials).
+// material map, bulk property setters and the store of the model's own materials),
+// CharacterAttachments.cpp (effects, shadow, ring, effect points and tips over joints),
+// CharacterHeadBar.cpp (the overhead UI: head bar and floating tips).
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,11 +29,19 @@
 #include "world/AnimationID.h"
 #include "world/AnimationPlayer.h"
 #include "world/ObjectBase.h"
+#include "world/ui/BuildingTips.h"
+#include "world/ui/DodgeTips.h"
 
 namespace Engine {
+class Camera;
 class GameObject;
 class NavMeshAgent;
 }  // namespace Engine
+
+namespace Kiv {
+class HeadInfoBar;
+enum class UISpriteState : int32_t;
+}  // namespace Kiv
 
 namespace Kiv::B3::Base {
 
@@ -223,6 +234,119 @@ public:
     // Lua's own slot; nothing here reads it.
     MaterialList saveMaterial;
 
+    // ---- attachments (CharacterAttachments.cpp) ---------------------------------------------
+    // Effects that belong to this character: ended (not destroyed) by Dead and Clear.
+    virtual void AddPersonEffect(ObjectBase* effect);
+    virtual void DestroyAllPersonEffects();
+    // Spawns path (not pooled) under the descendant named gua (else this object) and answers
+    // the instance id that the other calls take. It stays until RemoveEffect or Clear.
+    int64_t AddEffect(const std::string& path, const std::string& gua);
+    void SetEffectPosition(int64_t instanceId, float x, float y, float z);
+    void SetEffectScale(int64_t instanceId, float x, float y, float z);
+    static void RemoveEffect(int64_t instanceId);
+    // Added effects of every character by instance id.
+    static std::map<int64_t, Engine::WeakRef<Engine::GameObject>>& _addCharacterEffects();
+    virtual void InitShadow(const std::string& shadowPath) { _shadowPath = shadowPath; }
+    // Made on the first show; a hide keeps it for the next show. Only pos.y is used.
+    virtual void ShowShadow(bool hasShadow, const Engine::Vector3& pos);
+    virtual void SetShadowScale(const Engine::Vector3& scale);
+    void DestroyShadow();
+    // A new path replaces the ring; the same path shows or hides the one there is.
+    virtual void ShowApertrue(const std::string& path, bool isShow);
+    virtual void SetApertrueScale(const Engine::Vector3& scale);
+    void DestroyAperture();
+    // Index 1 to 4 shows that point's first child; every other index only hides all four.
+    virtual void ShowBuildingEffect(int32_t index);
+    virtual void HideAllBuildingEffect();
+    // The buff markers: siblings of the buff joint named "gua_buff...", once it was looked up.
+    virtual void SetEffectState(bool state);
+    // The kinds build their model and end with these hooks: the tips follow the new model.
+    virtual void CreateModel(const Engine::Vector3& localPosition,
+                             const Engine::Quaternion& localRotation);
+    virtual void CreateModel();
+    // Throws without a model (the tip follows a joint of it).
+    Engine::GameObject* AddBuildingTips(const std::string& resPath, Engine::GameObject* canvasGO,
+                                        Engine::Camera* gameCamera, Engine::Camera* uiCamera,
+                                        const std::string& gua, const std::string& tipsKey,
+                                        float height);
+    Engine::GameObject* ResetBuildingTips(const std::string& resPath, Engine::GameObject* canvasGO,
+                                          Engine::Camera* gameCamera, Engine::Camera* uiCamera,
+                                          const std::string& gua, const std::string& tipsKey,
+                                          float height);
+    // The first tip with the key (or that object) goes; keys may repeat.
+    void ClearTips(const std::string& tipsKey);
+    void ClearTips(Engine::GameObject* go);
+    BuildingTips* GetBuildingTips(const std::string& tipsKey) const;
+    BuildingTips* GetBuildingTips(Engine::GameObject* go) const;
+    Engine::GameObject* FindBuildingTips(const std::string& tipsKey) const;
+    void SetAllBuildingTipsState(bool state, bool hasAnimate);
+    void SetBuildingTipsState(Engine::GameObject* go, bool state, bool hasAnimate);
+    void SetBuildingTipsState(const std::string& tipsKey, bool state, bool hasAnimate);
+    void ResetAllBuildingTips();
+    void ClearAllTips();
+    Engine::GameObject* shadow() const { return _shadow.get(); }
+    Engine::GameObject* aperture() const { return _aperture.get(); }
+    const std::string& aperturePath() const { return _aperturePath; }
+    size_t buildingTipsCount() const { return _buildingTipsList.size(); }
+
+    // ---- head bar and floating tips (CharacterHeadBar.cpp) ----------------------------------
+    // Texts Lua gave before the bar existed; the bar takes them when it is made.
+    struct HeadBarData {
+        std::optional<std::string> _name, _level, _bloodText, _titleImage, _titleEffect;
+        const std::optional<std::string>& Name() const { return _name; }
+        void set_Name(std::string v) { _name = std::move(v); }
+        const std::optional<std::string>& Level() const { return _level; }
+        void set_Level(std::string v) { _level = std::move(v); }
+        const std::optional<std::string>& BloodText() const { return _bloodText; }
+        void set_BloodText(std::string v) { _bloodText = std::move(v); }
+        const std::optional<std::string>& TitleImage() const { return _titleImage; }
+        void set_TitleImage(std::string v) { _titleImage = std::move(v); }
+        const std::optional<std::string>& TitleEffect() const { return _titleEffect; }
+        void set_TitleEffect(std::string v) { _titleEffect = std::move(v); }
+    };
+    static constexpr const char* kDodgeTipsPath = "Assets/UI/battle/head_ui/head_dodge.prefab";
+    static constexpr const char* kCriticalTipsPath =
+        "Assets/UI/battle/head_ui/head_criticital.prefab";
+    static constexpr const char* kUndamageTipsPath =
+        "Assets/UI/battle/head_ui/head_undamage.prefab";
+    static constexpr const char* kUndamageEffectPath =
+        "Assets/Effects/E_skill/e_zb4301601_hit/e_zb4301601_hit2.prefab";
+    static constexpr float kTopUIHPercent = 0.042f;
+    static constexpr float kTopUIDist = 32;
+    static constexpr size_t kMaxTips = 3;
+
+    // Tears down any earlier overhead UI; the new one is made on the first call that needs it.
+    virtual void InitUI(const std::string& hpBarPath, Engine::GameObject* canvasGO,
+                        Engine::Camera* gameCamera, Engine::Camera* uiCamera);
+    // Makes the overhead UI hidden. Without a bar template the bar stays empty.
+    virtual void InitTopUI();
+    void CheckCreateTopUI();
+    virtual void SetTopUIActive(bool state);
+    void ShowHpBar(bool flag);
+    virtual void SetHpPercent(float percent);
+    virtual void SetHpPercent(const std::string& root, float percent);
+    virtual void SetMpPercent(float percent);
+    virtual void SetMpShowState(bool state);
+    virtual void SetHpHighlight(const std::string& path, float start, float end);
+    virtual void ChangeHpSprite(UISpriteState state);
+    virtual void ChangeHpSprite(int32_t state);
+    virtual void ChangeHpSprite(const std::string& root, UISpriteState state);
+    virtual void ChangeHpSprite(const std::string& root, int32_t state);
+    Engine::Transform* GetUiTransform();
+    Engine::GameObject* GetTopUIObj() const { return topUIGO.get(); }
+    virtual void DestroyHpBar();
+    virtual void PlayHpBarShake(float time, int32_t times, float changeHigh) {}
+    virtual void SetMpSpeed(float mpSpeed);
+    static int32_t DodgeTipsPerHeight() { return _dodgeTipPerHeight; }
+    static void set_DodgeTipsPerHeight(int32_t v) { _dodgeTipPerHeight = v; }
+    void AddDodgeTips(int32_t tipPerHeight, float showTime);
+    void AddCriticalTips(int32_t num, int32_t tipPerHeight, float showTime);
+    void AddShowUndamageTips(int32_t tipPerHeight, float showTime);
+    float CalTipsHeight(int32_t i) const;
+    HeadInfoBar* headInfoBar() const;
+    HeadBarData& headBarData() { return _headBarData; }
+    const std::vector<std::unique_ptr<DodgeTips>>& tips() const { return _tips; }
+
 protected:
     // Automatic turn, then the floating tips.
     void Update() override;
@@ -261,8 +385,37 @@ protected:
     bool _isAutoFinish = true;
     MaterialMap _originBodyMaterials;
 
+    // Attachments.
+    std::vector<Engine::WeakRef<ObjectBase>> _personEffects;
+    // The ids this character added, so that Clear takes them off a shell going back to the pool.
+    std::vector<int64_t> _addedEffectIds;
+    std::shared_ptr<Engine::GameObject> _shadow;
+    std::string _shadowPath;
+    std::shared_ptr<Engine::GameObject> _aperture;
+    std::string _aperturePath;
+    std::vector<std::unique_ptr<BuildingTips>> _buildingTipsList;
+
+    // Head bar and floating tips.
+    Engine::WeakRef<HeadInfoBar> _headInfoBar;
+    std::string _hpBarPath;
+    Engine::WeakRef<Engine::GameObject> _canvasGO;
+    Engine::WeakRef<Engine::Camera> _gameCamera;
+    Engine::WeakRef<Engine::Camera> _uiCamera;
+    HeadBarData _headBarData;
+    // Newest first.
+    std::vector<std::unique_ptr<DodgeTips>> _tips;
+    static int32_t _dodgeTipPerHeight;
+
 private:
     void AutoRotate();
+    // The model's transform, or a checked error.
+    Engine::Transform* NeedModelTransform() const;
+    void UpdateTips();
+    // The spacing, the overhead UI shown; answers the holder new tips go under.
+    Engine::Transform* PrepareTip(int32_t tipPerHeight);
+    // Newest first and lowest, at most three.
+    void PushTip(std::unique_ptr<DodgeTips> tip);
+    bool IsBarShown() const;
     void ArmPlayer(AnimationPlayer& player, bool withEffects);
     void Report(int32_t callbackId, std::optional<std::vector<int32_t>> parameters);
 };

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaValue.h"
@@ -168,5 +170,59 @@ KIV_LUA_BINDINGS(world_character) {
         .Method("ChangeModelMaterial", &Character::ChangeModelMaterial)
         .Method("TestChangeMat", &Character::TestChangeMat)
         .Method("SetCastShadow", &Character::SetCastShadow)
-        .Property("saveMaterial", &Character::saveMaterial);
+        .Property("saveMaterial", &Character::saveMaterial)
+        // Attachments.
+        .Method("AddPersonEffect", &Character::AddPersonEffect)
+        .Method("AddEffect", &Character::AddEffect)
+        .Method("SetEffectPosition", &Character::SetEffectPosition)
+        .Method("SetEffectScale", &Character::SetEffectScale)
+        .StaticMethod("RemoveEffect", &Character::RemoveEffect)
+        .Method("InitShadow", &Character::InitShadow)
+        .Method("ShowShadow", &Character::ShowShadow)
+        .Method("SetShadowScale", &Character::SetShadowScale)
+        .Method("ShowApertrue", &Character::ShowApertrue)
+        .Method("SetApertrueScale", &Character::SetApertrueScale)
+        .Method("ShowBuildingEffect", &Character::ShowBuildingEffect)
+        .Method("HideAllBuildingEffect", &Character::HideAllBuildingEffect)
+        .Method("SetEffectState", &Character::SetEffectState)
+        .Method("AddBuildingTips", &Character::AddBuildingTips)
+        .Method("ResetBuildingTips", &Character::ResetBuildingTips)
+        .Method("ClearTips", [](Character& c, const std::string& tipsKey) { c.ClearTips(tipsKey); })
+        .Method("ClearTips", [](Character& c, Engine::GameObject* go) { c.ClearTips(go); })
+        .Method("FindBuildingTips", &Character::FindBuildingTips)
+        .Method("SetAllBuildingTipsState", &Character::SetAllBuildingTipsState)
+        .Method("SetBuildingTipsState",
+                [](Character& c, const std::string& tipsKey, bool state, bool hasAnimate) {
+                    c.SetBuildingTipsState(tipsKey, state, hasAnimate);
+                })
+        .Method("SetBuildingTipsState",
+                [](Character& c, Engine::GameObject* go, bool state, bool hasAnimate) {
+                    c.SetBuildingTipsState(go, state, hasAnimate);
+                })
+        .Method("ClearAllTips", &Character::ClearAllTips)
+        // Head bar and floating tips. A UISpriteState is a number in Lua, so the enum and
+        // integer forms of ChangeHpSprite are one call each.
+        .Method("InitUI", &Character::InitUI)
+        .Method("InitTopUI", &Character::InitTopUI)
+        .Method("SetTopUIActive", &Character::SetTopUIActive)
+        .Method("ShowHpBar", &Character::ShowHpBar)
+        .Method("SetHpPercent", [](Character& c, float percent) { c.SetHpPercent(percent); })
+        .Method("SetHpPercent", [](Character& c, const std::string& root,
+                                   float percent) { c.SetHpPercent(root, percent); })
+        .Method("SetMpPercent", &Character::SetMpPercent)
+        .Method("SetMpShowState", &Character::SetMpShowState)
+        .Method("SetHpHighlight", &Character::SetHpHighlight)
+        .Method("ChangeHpSprite", [](Character& c, int32_t state) { c.ChangeHpSprite(state); })
+        .Method("ChangeHpSprite", [](Character& c, const std::string& root,
+                                     int32_t state) { c.ChangeHpSprite(root, state); })
+        .Method("GetUiTransform", &Character::GetUiTransform)
+        .Method("GetTopUIObj", &Character::GetTopUIObj)
+        .Method("DestroyHpBar", &Character::DestroyHpBar)
+        .Method("PlayHpBarShake", &Character::PlayHpBarShake)
+        .Method("SetMpSpeed", &Character::SetMpSpeed)
+        .StaticProperty("DodgeTipsPerHeight", &Character::DodgeTipsPerHeight,
+                        &Character::set_DodgeTipsPerHeight)
+        .Method("AddDodgeTips", &Character::AddDodgeTips)
+        .Method("AddCriticalTips", &Character::AddCriticalTips)
+        .Method("AddShowUndamageTips", &Character::AddShowUndamageTips);
 }

@@ -11,7 +11,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "ui/CircleProgress.h"
 #include "ui/GuideInfo.h"
+#include "ui/TimerOutCtr.h"
+#include "ui/UIProgress.h"
+#include "ui/UIProgressAnimation.h"
+#include "ui/UIProgressAnimationExtra.h"
+#include "ui/UISmoothProgress.h"
+#include "ui/UIMarquee.h"
+#include "ui/UINumber.h"
+#include "ui/UISpriteFlash.h"
 #include "ui/KivRichText.h"
 #include "ui/UIAlpha.h"
 #include "ui/UIButton.h"
@@ -390,6 +400,148 @@ void RegisterWidgets(Engine::LuaState& lua) {
                                     {"Press", UISpriteState::Press},
                                     {"Disable", UISpriteState::Disable}});
 }
+
+// The value animators: flash, counting number, marquee and countdown text.
+void RegisterValueAnimators(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace Kiv;
+    UISpriteFlash::RegisterType();
+    LuaClass<UISpriteFlash>(lua, "Kiv.UISpriteFlash")
+        .Base<Engine::Behaviour>()
+        .Method("Play", &UISpriteFlash::Play)
+        .Property("m_flashObj", &UISpriteFlash::m_flashObj)
+        .Property("m_speed", &UISpriteFlash::m_speed)
+        .Property("m_times", &UISpriteFlash::m_times)
+        .Property("m_isPlay", &UISpriteFlash::m_isPlay)
+        .Property("m_maxOpacity", &UISpriteFlash::m_maxOpacity)
+        .Property("m_minOpacity", &UISpriteFlash::m_minOpacity);
+
+    UINumber::RegisterType();
+    LuaClass<UINumber>(lua, "Kiv.UINumber")
+        .Base<Engine::Behaviour>()
+        .Method("DisplayNumber", [](UINumber& n) { n.DisplayNumber(); })
+        .Method("SetBaseNumber",
+                [](UINumber& n, int start, bool update) { n.SetBaseNumber(start, update); })
+        .Method("SetFormatString",
+                [](UINumber& n, const std::string& format) { n.SetFormatString(format); })
+        .Method("SetNumberAndRuntime",
+                [](UINumber& n, int end, float runTime) { n.SetNumberAndRuntime(end, runTime); })
+        .Method("Stop", [](UINumber& n) { n.Stop(); });
+
+    UIMarquee::RegisterType();
+    LuaClass<UIMarquee>(lua, "Kiv.UIMarquee")
+        .Base<Engine::Behaviour>()
+        .Method("StartMarquee", &UIMarquee::StartMarquee)
+        .Property("IsStartMarquee", &UIMarquee::IsStartMarquee)
+        .Property(
+            "onMarqueeEnd", [](const UIMarquee& m) { return bool(m.onMarqueeEnd); },
+            [](UIMarquee& m, std::optional<Engine::LuaFunction> fn) {
+                m.onMarqueeEnd =
+                    fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
+            });
+
+    using T = TimerOutCtr;
+    T::RegisterType();
+    LuaClass<T>(lua, "Kiv.TimerOutCtr")
+        .Base<Engine::Behaviour>()
+        .Method("InitProgress", &T::InitProgress)
+        .Method("SetTimeStrLimit", &T::SetTimeStrLimit)
+        .Property("TotalTime", &T::TotalTime, &T::set_TotalTime)
+        .Property("ProgDirection", &T::ProgDirection, &T::set_ProgDirection)
+        .Property("text", &T::text, &T::set_text)
+        .Property("image", &T::image, &T::set_image)
+        .Property("preText", &T::preText, &T::set_preText)
+        .Property("timePreText", &T::timePreText)
+        // Write-only for scripts: reads as whether one is set.
+        .Property(
+            "CallBack", [](const T& t) { return t.hasCallBack(); },
+            [](T& t, std::optional<Engine::LuaFunction> fn) {
+                t.set_CallBack(VoidDelegateOf(fn));
+            });
+}
+
+void RegisterProgressBars(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace Kiv;
+    auto spread = [](std::optional<Engine::LuaFunction> fn) {
+        return fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
+    };
+    UIProgress::RegisterType();
+    LuaClass<UIProgress>(lua, "Kiv.UIProgress")
+        .Base<Engine::Behaviour>()
+        .Method("InitUIProgress", &UIProgress::InitUIProgress)
+        .Property("TotalTime", &UIProgress::TotalTime, &UIProgress::set_TotalTime)
+        .Property("IsFinish", &UIProgress::IsFinish)
+        .Property(
+            "CallBack", [](const UIProgress& p) { return p.hasCallBack(); },
+            [](UIProgress& p, std::optional<Engine::LuaFunction> fn) {
+                p.set_CallBack(VoidDelegateOf(fn));
+            });
+
+    using A = UIProgressAnimation;
+    A::RegisterType();
+    LuaClass<A>(lua, "Kiv.UIProgressAnimation")
+        .Base<Engine::Behaviour>()
+        .Method("SetBaseNumber",
+                [](A& a, float start, bool update) { a.SetBaseNumber(start, update); })
+        .Method("SetProgressBar", &A::SetProgressBar)
+        .Method("AddProgressBarTimes", &A::AddProgressBarTimes)
+        .Method("SetProgressBarTimes", &A::SetProgressBarTimes)
+        .Method("SetSpeed", &A::SetSpeed)
+        .Method("Stop", &A::Stop)
+        .Method("SetTextTrans", &A::SetTextTrans)
+        .Method("SetUpdateCallback",
+                [spread](A& a, std::optional<Engine::LuaFunction> fn) {
+                    a.SetUpdateCallback(spread(std::move(fn)));
+                })
+        .Method("SetEndCallback",
+                [spread](A& a, std::optional<Engine::LuaFunction> fn) {
+                    a.SetEndCallback(spread(std::move(fn)));
+                })
+        .Method("SetFilledCallback",
+                [spread](A& a, std::optional<Engine::LuaFunction> fn) {
+                    a.SetFilledCallback(spread(std::move(fn)));
+                })
+        .Property("_textLevel", &A::_textLevel);
+
+    using X = UIProgressAnimationExtra;
+    X::RegisterType();
+    LuaClass<X>(lua, "Kiv.UIProgressAnimationExtra")
+        .Base<Engine::Behaviour>()
+        .Method("SetBaseValue", &X::SetBaseValue)
+        .Method("SetNewValue", &X::SetNewValue)
+        .Method("Pause", &X::Pause)
+        .Method("Stop", &X::Stop);
+
+    using S = UISmoothProgress;
+    S::RegisterType();
+    LuaClass<S>(lua, "Kiv.UISmoothProgress")
+        .Base<Engine::Behaviour>()
+        .Method("InitSmoothProgressBar", &S::InitSmoothProgressBar)
+        .Method("SetAnimationMove", &S::SetAnimationMove)
+        .Property("_progress", &S::_progress)
+        .Property("fillAmount", &S::fillAmount)
+        .Property("_moveSpeed", &S::_moveSpeed)
+        .Property("_isHorizontal", &S::_isHorizontal)
+        .Property("_isNegative", &S::_isNegative);
+
+    using C = CircleProgress;
+    C::RegisterType();
+    LuaClass<C>(lua, "Kiv.CircleProgress")
+        .Base<Engine::Behaviour>()
+        .Method("InitMask", &C::InitMask)
+        .Method("UpdateTexture", &C::UpdateTexture)
+        .Method("SetMaskStart", &C::SetMaskStart)
+        .Method("SetColor", &C::SetColor)
+        .Method("GetWidth", &C::GetWidth)
+        .Method("GetHeight", &C::GetHeight)
+        .Property("direction", &C::direction)
+        .Property("showWidth", &C::showWidth)
+        .Property("showHeight", &C::showHeight);
+    Engine::LuaEnum<ProgressDirection>(
+        lua, "Kiv.ProgressDirection",
+        {{"Horizontal", ProgressDirection::Horizontal}, {"Vertical", ProgressDirection::Vertical}});
+}
 }  // namespace
 
 KIV_LUA_BINDINGS(ui) {
@@ -454,6 +606,8 @@ KIV_LUA_BINDINGS(ui) {
                                              {"LowerRight", RT::TextAnchor::LowerRight}});
 
     RegisterWidgets(lua);
+    RegisterValueAnimators(lua);
+    RegisterProgressBars(lua);
     RegisterListeners(lua);
     RegisterLists(lua);
     RegisterCarousels(lua);

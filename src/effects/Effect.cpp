@@ -11,6 +11,10 @@
 #include "effects/FlyEffect.h"
 #include "effects/LaserEffect.h"
 #include "effects/PositionFlyEffect.h"
+#include "effects/EndBoxEffect.h"
+#include "effects/EndBoxLaserEffect.h"
+#include "effects/EndEffect.h"
+#include "effects/EndFireRainEffect.h"
 #include "effects/ProjectileBase.h"
 #include "effects/ScaleHitEffect.h"
 #include "effects/SceneEffect.h"
@@ -46,6 +50,10 @@ void Effect::RegisterTypes() {
         r.Register<FlyEffect, Effect>("Kiv.B3.Base.FlyEffect");
         r.Register<PositionFlyEffect, FlyEffect>("Kiv.B3.Base.PositionFlyEffect");
         r.Register<LaserEffect, Effect>("Kiv.B3.Base.LaserEffect");
+        r.Register<EndEffect, Effect>("Kiv.B3.Base.EndEffect");
+        r.Register<EndBoxEffect, Effect>("Kiv.B3.Base.EndBoxEffect");
+        r.Register<EndBoxLaserEffect, EndEffect>("Kiv.B3.Base.EndBoxLaserEffect");
+        r.Register<EndFireRainEffect, Effect>("Kiv.B3.Base.EndFireRainEffect");
         return true;
     }();
     (void)done;

@@ -15,6 +15,10 @@
 #include "effects/FlyEffect.h"
 #include "effects/LaserEffect.h"
 #include "effects/PositionFlyEffect.h"
+#include "effects/EndBoxEffect.h"
+#include "effects/EndBoxLaserEffect.h"
+#include "effects/EndEffect.h"
+#include "effects/EndFireRainEffect.h"
 #include "effects/ProjectileBase.h"
 #include "effects/ScaleHitEffect.h"
 #include "effects/SceneEffect.h"
@@ -135,6 +139,11 @@ KIV_LUA_BINDINGS(effects) {
     LuaClass<SceneEffect>(lua, "Kiv.B3.Base.SceneEffect")
         .Base<Effect>()
         .Method("SetPosition", &SceneEffect::SetPosition);
+    // The area kinds: everything Lua calls on them is the effect's.
+    LuaClass<EndEffect>(lua, "Kiv.B3.Base.EndEffect").Base<Effect>();
+    LuaClass<EndBoxEffect>(lua, "Kiv.B3.Base.EndBoxEffect").Base<Effect>();
+    LuaClass<EndBoxLaserEffect>(lua, "Kiv.B3.Base.EndBoxLaserEffect").Base<EndEffect>();
+    LuaClass<EndFireRainEffect>(lua, "Kiv.B3.Base.EndFireRainEffect").Base<Effect>();
 
     // The flying and beam kinds.
     LuaClass<FlyEffect>(lua, "Kiv.B3.Base.FlyEffect").Base<Effect>();

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaFunction.h"
+#include "engine/lua/LuaValue.h"
 #include "engine/core/GameObject.h"
 #include "world/AStar.h"
 #include "world/BurningConfig.h"
 #include "world/CallbackCs2LuaType.h"
 #include "world/CallbackList.h"
 #include "world/CallbackManager.h"
+#include "world/ColliderListener.h"
 #include "world/DynamicNavMeshTarget.h"
 #include "world/ExplodeConfig.h"
 #include "world/FightTime.h"
@@ -234,6 +237,24 @@ void BindWorldObjects(Engine::LuaState& lua) {
                 DynamicNavMeshTarget::Collect(out);
                 return out;
             });
+
+    // Lua sets a function (or nil); read, a callback answers whether one is set.
+    using Kiv::B3::Base::ColliderListener;
+    auto listener = [](Kiv::Util::VoidDelegateXArgs ColliderListener::*field) {
+        return std::make_pair(
+            [field](ColliderListener& l) { return static_cast<bool>(l.*field); },
+            [field](ColliderListener& l, const std::optional<Engine::LuaFunction>& fn) {
+                l.*field = fn ? Engine::LuaSpreadArgs(*fn) : nullptr;
+            });
+    };
+    auto enter = listener(&ColliderListener::_onTriggerEnterListener);
+    auto exit = listener(&ColliderListener::_onTriggerExitListener);
+    auto stay = listener(&ColliderListener::_onTriggerStayListener);
+    LuaClass<ColliderListener>(lua, "Kiv.B3.Base.ColliderListener")
+        .Base<Engine::Behaviour>()
+        .Property("_onTriggerEnterListener", enter.first, enter.second)
+        .Property("_onTriggerExitListener", exit.first, exit.second)
+        .Property("_onTriggerStayListener", stay.first, stay.second);
 
     using M = ObjectManagerRef;
     LuaClass<ObjectManagerRef>(lua, "Kiv.B3.Base.ObjectManager")

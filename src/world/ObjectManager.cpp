@@ -13,6 +13,7 @@
 #include "util/Debugger.h"
 #include "world/AnimationPlayer.h"
 #include "world/AnimationSpeed.h"
+#include "world/ColliderListener.h"
 #include "world/DynamicNavMeshTarget.h"
 #include "world/ExplodeEffectHolder.h"
 #include "world/HerdAnimationMgr.h"
@@ -48,6 +49,7 @@ void ObjectManager::RegisterTypes() {
         // The components world models carry, so that templates can name them.
         AnimationPlayer::RegisterTypes();
         AnimationSpeed::RegisterTypes();
+        ColliderListener::RegisterTypes();
         DynamicNavMeshTarget::RegisterTypes();
         ExplodeEffectHolder::RegisterTypes();
         HerdAnimationMgr::RegisterTypes();

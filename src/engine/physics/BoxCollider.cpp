@@ -63,3 +63,36 @@ bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) co
 }
 
 }  // namespace Engine
+
+namespace Engine {
+
+bool BoxCollider::Overlaps(const Collider& other) const {
+    Transform* t = transform();
+    if (!t) return Collider::Overlaps(other);
+    const Bounds b = other.bounds();
+    const Vector3 c = t->TransformPoint(center);
+    Vector3 half[3];
+    for (int i = 0; i < 3; ++i) {
+        Vector3 e = Vector3::zero();
+        e[i] = std::fabs(size[i]) * 0.5f;
+        half[i] = t->TransformVector(e);
+    }
+    const Vector3 d = b.center - c;
+    auto separated = [&](const Vector3& axis) {
+        if (axis.sqrMagnitude() < 1e-12f) return false;
+        float ra = 0;
+        for (const Vector3& h : half) ra += std::fabs(Vector3::Dot(h, axis));
+        const float rb = b.extents.x * std::fabs(axis.x) + b.extents.y * std::fabs(axis.y) +
+                         b.extents.z * std::fabs(axis.z);
+        return std::fabs(Vector3::Dot(d, axis)) > ra + rb;
+    };
+    const Vector3 world[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        if (separated(world[i]) || separated(half[i])) return false;
+        for (const Vector3& w : world)
+            if (separated(Vector3::Cross(half[i], w))) return false;
+    }
+    return true;
+}
+
+}  // namespace Engine

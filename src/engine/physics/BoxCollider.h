@@ -14,6 +14,8 @@ public:
 
     Bounds bounds() const override;
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const override;
+    // The turned box against the other's bounds (separating axes).
+    bool Overlaps(const Collider& other) const override;
 };
 
 }  // namespace Engine

@@ -12,9 +12,16 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "ui/CircleProgress.h"
 #include "ui/GuideInfo.h"
 #include "ui/TimerOutCtr.h"
+#include "ui/UITimer.h"
+#include "ui/UISpriteColorChange.h"
+#include "ui/UISpriteScale.h"
+#include "ui/UITabsControl.h"
+#include "ui/UITextColorChange.h"
+#include "ui/UILineUtil.h"
 #include "ui/UIProgress.h"
 #include "ui/UIProgressAnimation.h"
 #include "ui/UIProgressAnimationExtra.h"
@@ -542,6 +549,110 @@ void RegisterProgressBars(Engine::LuaState& lua) {
         lua, "Kiv.ProgressDirection",
         {{"Horizontal", ProgressDirection::Horizontal}, {"Vertical", ProgressDirection::Vertical}});
 }
+
+// The common controls: colour and text-state swaps, the scale pulse, the timer, tabs and lines.
+void RegisterCommonControls(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace Kiv;
+    using SC = UISpriteColorChange;
+    SC::RegisterType();
+    LuaClass<SC>(lua, "Kiv.UISpriteColorChange")
+        .Base<Engine::Behaviour>()
+        .Method("SetStatus", &SC::SetStatus)
+        .Property("NormalColor", &SC::NormalColor)
+        .Property("HighLightedColor", &SC::HighLightedColor)
+        .Property("PressColor", &SC::PressColor)
+        .Property("DisableColor", &SC::DisableColor);
+
+    using TC = UITextColorChange;
+    TC::RegisterType();
+    LuaClass<TC>(lua, "Kiv.UITextColorChange")
+        .Base<Engine::Behaviour>()
+        .Method("SetStatus", &TC::SetStatus)
+        .Property("textNormal", &TC::textNormal)
+        .Property("textHighLighted", &TC::textHighLighted)
+        .Property("textPress", &TC::textPress)
+        .Property("textDisable", &TC::textDisable)
+        .Property("shadowNormal", &TC::shadowNormal)
+        .Property("shadowHighLighted", &TC::shadowHighLighted)
+        .Property("shadowPress", &TC::shadowPress)
+        .Property("shadowDisable", &TC::shadowDisable)
+        .Property("outLineNormal", &TC::outLineNormal)
+        .Property("outLineHighLighted", &TC::outLineHighLighted)
+        .Property("outLinePress", &TC::outLinePress)
+        .Property("outLineDisable", &TC::outLineDisable)
+        .Property("textFontSizeNormal", &TC::textFontSizeNormal)
+        .Property("textFontSizeHighLighted", &TC::textFontSizeHighLighted)
+        .Property("textFontSizePress", &TC::textFontSizePress);
+
+    using SS = UISpriteScale;
+    SS::RegisterType();
+    LuaClass<SS>(lua, "Kiv.UISpriteScale")
+        .Base<Engine::Behaviour>()
+        .Method("Play", [](SS& s) { s.Play(); })
+        .Method("Play", [](SS& s, int count, float time) { s.Play(count, time); })
+        .Method("PlayAfterInterval", &SS::PlayAfterInterval)
+        .Method("Stop", &SS::Stop)
+        .Property("m_Obj", &SS::m_Obj)
+        .Property("m_startScale", &SS::m_startScale)
+        .Property("m_endScale", &SS::m_endScale)
+        .Property("m_time", &SS::m_time)
+        .Property("m_count", &SS::m_count)
+        .Property("m_isForever", &SS::m_isForever)
+        .Property("m_interval", &SS::m_interval)
+        .Property("m_isPlay", &SS::m_isPlay);
+
+    UITimer::RegisterType();
+    LuaClass<UITimer>(lua, "Kiv.UITimer")
+        .Base<Engine::Behaviour>()
+        .Method("ResetTimer", &UITimer::ResetTimer)
+        .Property("time", &UITimer::time)
+        .Property(
+            "onTimer", [](const UITimer& t) { return bool(t.onTimer); },
+            [](UITimer& t, std::optional<Engine::LuaFunction> fn) {
+                t.onTimer =
+                    fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
+            });
+
+    using E = UITabControlEntry;
+    LuaClass<E>(lua, "Kiv.UITabControlEntry")
+        .Constructor(
+            [](Engine::GameObject* tab, Engine::GameObject* panel) { return E(tab, panel); })
+        .Property("Tab", &E::Tab)
+        .Property("Panel", &E::Panel);
+    using Tabs = UITabsControl;
+    Tabs::RegisterType();
+    LuaClass<Tabs>(lua, "Kiv.UITabsControl")
+        .Base<Engine::Behaviour>()
+        .Method("Init", &Tabs::Init)
+        .Method("AddEntry", &Tabs::AddEntry)
+        .Method("AddEntryAndBind", &Tabs::AddEntryAndBind)
+        .Method("ActivePanel", &Tabs::ActivePanel)
+        .Method("GetCurSelectedIndex", &Tabs::GetCurSelectedIndex)
+        .Property("Entries", &Tabs::Entries)
+        .Property("tabType", &Tabs::tabType)
+        .Property("toggleGroup", &Tabs::toggleGroup);
+    Engine::LuaEnum<TabType>(lua, "Kiv.TabType",
+                             {{"Button", TabType::Button},
+                              {"Toggle", TabType::Toggle},
+                              {"UIButton", TabType::UIButton}});
+
+    LuaClass<LinePosData>(lua, "Kiv.LinePosData")
+        .Constructor<>()
+        .Property("_start", &LinePosData::_start)
+        .Property("_end", &LinePosData::_end);
+    using Lines = UILineUtil;
+    Lines::RegisterType();
+    LuaClass<Lines>(lua, "Kiv.UILineUtil")
+        .Base<Engine::Behaviour>()
+        .Method("ModifyLineByIndexAndPos", &Lines::ModifyLineByIndexAndPos)
+        .Method("RefreshList", &Lines::RefreshList)
+        .Method("ShowLine", &Lines::ShowLine)
+        .Property("_count", &Lines::_count)
+        .Property("_image", &Lines::_image)
+        .Property("_imageRot", &Lines::_imageRot)
+        .Property("posList", &Lines::posList);
+}
 }  // namespace
 
 KIV_LUA_BINDINGS(ui) {
@@ -608,6 +719,7 @@ KIV_LUA_BINDINGS(ui) {
     RegisterWidgets(lua);
     RegisterValueAnimators(lua);
     RegisterProgressBars(lua);
+    RegisterCommonControls(lua);
     RegisterListeners(lua);
     RegisterLists(lua);
     RegisterCarousels(lua);

@@ -15,6 +15,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "util/Debugger.h"
+#include "util/LAsetting.h"
 #include "util/Util.h"
 
 namespace Kiv {
@@ -211,6 +212,7 @@ void Util::EnableDebug(bool on) {
 }
 
 void Util::EnableLog(bool on) {
+    LAsetting::EnableLog(on);
     if (host().setErrorReportLogEnabled) host().setErrorReportLogEnabled(on);
 }
 

@@ -60,6 +60,9 @@ struct UtilHost {
 
     // Error-report agent switch (nothing) and the frame-rate counter (0).
     std::function<void(bool)> setErrorReportLogEnabled;
+    // The session user that error reports name (GlobalSettings). Empty: "".
+    std::function<std::string()> userName;
+    std::function<std::string()> uid;
     std::function<float()> fpsValue;
 
     // The guide object of a guide name (GuideInfo of the UI layer). Empty: none.

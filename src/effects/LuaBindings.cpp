@@ -9,6 +9,7 @@
 #include "effects/EffectInfoLifeTimeBase.h"
 #include "effects/Joints.h"
 #include "effects/Positions.h"
+#include "effects/BuffEffect.h"
 #include "effects/CastEffect.h"
 #include "effects/ChantEffect.h"
 #include "effects/EarlyWarningEffect.h"
@@ -144,6 +145,16 @@ KIV_LUA_BINDINGS(effects) {
     LuaClass<EndBoxEffect>(lua, "Kiv.B3.Base.EndBoxEffect").Base<Effect>();
     LuaClass<EndBoxLaserEffect>(lua, "Kiv.B3.Base.EndBoxLaserEffect").Base<EndEffect>();
     LuaClass<EndFireRainEffect>(lua, "Kiv.B3.Base.EndFireRainEffect").Base<Effect>();
+    LuaClass<BuffEffect>(lua, "Kiv.B3.Base.BuffEffect")
+        .Base<Effect>()
+        .Method("InitAssetPath", &BuffEffect::InitAssetPath)
+        .Method("SetPosition", &BuffEffect::SetPosition)
+        .Method("SetScale",
+                static_cast<void (BuffEffect::*)(const Engine::Vector3&)>(&BuffEffect::SetScale))
+        .Method("SetScale",
+                static_cast<void (BuffEffect::*)(const std::string&, const Engine::Vector3&)>(
+                    &BuffEffect::SetScale))
+        .Method("DestroySelf", &BuffEffect::DestroySelf);
 
     // The flying and beam kinds.
     LuaClass<FlyEffect>(lua, "Kiv.B3.Base.FlyEffect").Base<Effect>();

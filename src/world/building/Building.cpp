@@ -170,6 +170,7 @@ void Building::ReleaseModel() {
 }
 
 void Building::RemoveModel() {
+    RemoveRenderAnimate();
     RemoveHitObject();
     auto model = GetModel();
     if (model) {

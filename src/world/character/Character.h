@@ -182,6 +182,11 @@ public:
     float GetActionLength(int32_t ani) const;
     void PlayShowAnimation(const std::string& ctrlPath);
     void RemovePlayShowAnimation();
+    // The hit render animation: a second animator on the mesh playing the controller at colPath.
+    virtual void AddRenderAnimate(const std::string& colPath);
+    // Also when a kind releases its model: the animator goes, the next add makes a new one.
+    void RemoveRenderAnimate();
+    Engine::Animator* hitAnimator() const { return _hitAni.get(); }
     int32_t animationCallbackId() const { return _animationCallbackId; }
     AnimationID lastAnimationId() const { return _lastAnimationId; }
     AnimationID runAnimationId() const { return _runAnimationId; }
@@ -363,6 +368,8 @@ protected:
     Engine::WeakRef<Engine::Animator> _showAnimator;
     Engine::WeakRef<AnimationPlayer> _animationShowPlayer;
     std::shared_ptr<Engine::RuntimeAnimatorController> _showRunAniCtrl;
+    std::shared_ptr<Engine::RuntimeAnimatorController> _runAniCon;
+    Engine::WeakRef<Engine::Animator> _hitAni;
     float _lastDis = _disInf;
     Engine::WeakRef<Engine::Transform> _viewTransform;
     std::array<Engine::WeakRef<Engine::Transform>, static_cast<size_t>(Joint::Count)> _joints;
@@ -417,6 +424,9 @@ private:
     void PushTip(std::unique_ptr<DodgeTips> tip);
     bool IsBarShown() const;
     void ArmPlayer(AnimationPlayer& player, bool withEffects);
+    // Lets go of the hit controller; the animator stays, disabled, for the next one.
+    void ReleaseRenderAnimate();
+    std::shared_ptr<Engine::RuntimeAnimatorController> LoadController(const std::string& path);
     void Report(int32_t callbackId, std::optional<std::vector<int32_t>> parameters);
 };
 

@@ -150,16 +150,65 @@ void Character::PlayShowAnimation(const std::string& ctrlPath) {
         wrapper->transform()->SetParent(transform(), false);
     }
     if (AnimationPlayer* show = _animationShowPlayer.get()) ArmPlayer(*show, false);
-    std::shared_ptr<Engine::RuntimeAnimatorController> controller;
-    if (ResourceManager* resources = ResourceManager::Instance()) {
-        controller = std::dynamic_pointer_cast<Engine::RuntimeAnimatorController>(
-            resources->SpawnRawResources(ctrlPath, Engine::AnimatorController::StaticType()));
-    }
+    auto controller = LoadController(ctrlPath);
     _showRunAniCtrl = controller;
     if (Engine::Animator* animator = _showAnimator.get()) {
         animator->set_enabled(true);
         animator->set_runtimeAnimatorController(controller);
     }
+}
+
+std::shared_ptr<Engine::RuntimeAnimatorController> Character::LoadController(
+    const std::string& path) {
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!resources) return nullptr;
+    // Anything that is not a controller counts as none.
+    return std::dynamic_pointer_cast<Engine::RuntimeAnimatorController>(
+        resources->SpawnRawResources(path, Engine::AnimatorController::StaticType()));
+}
+
+void Character::AddRenderAnimate(const std::string& colPath) {
+    Engine::Transform* mesh = GetMeshTransform();
+    if (!mesh) return;
+    ReleaseRenderAnimate();
+    if (!_hitAni.get()) {
+        auto animator = mesh->gameObject()->GetComponent<Engine::Animator>();
+        if (!animator) animator = mesh->gameObject()->AddComponent<Engine::Animator>();
+        _hitAni = animator;
+    }
+    _runAniCon = LoadController(colPath);
+    // Enabled again when reused: the release above left it disabled.
+    if (Engine::Animator* animator = _hitAni.get()) {
+        animator->set_enabled(true);
+        animator->set_runtimeAnimatorController(_runAniCon);
+    }
+}
+
+void Character::ReleaseRenderAnimate() {
+    // Released even when the animator went with its model, so no reference is kept.
+    if (!_runAniCon) return;
+    if (ResourceManager* resources = ResourceManager::Instance())
+        resources->DespawnRawResources(_runAniCon);
+    _runAniCon.reset();
+    if (Engine::Animator* animator = _hitAni.get()) {
+        animator->set_runtimeAnimatorController(nullptr);
+        animator->set_enabled(false);
+    }
+}
+
+void Character::RemoveRenderAnimate() {
+    if (_runAniCon) {
+        if (ResourceManager* resources = ResourceManager::Instance())
+            resources->DespawnRawResources(_runAniCon);
+        _runAniCon.reset();
+    }
+    if (Engine::Animator* animator = _hitAni.get()) {
+        animator->set_runtimeAnimatorController(nullptr);
+        animator->set_enabled(false);
+        // At once: an add in the same frame must not take the animator that is going.
+        Engine::DestroyImmediate(animator);
+    }
+    _hitAni = nullptr;
 }
 
 void Character::RemovePlayShowAnimation() {

@@ -151,6 +151,8 @@ KIV_LUA_BINDINGS(world_character) {
         .Method("SetAnimationState", &Character::SetAnimationState)
         .Method("PlayShowAnimation", &Character::PlayShowAnimation)
         .Method("RemovePlayShowAnimation", &Character::RemovePlayShowAnimation)
+        .Method("AddRenderAnimate", &Character::AddRenderAnimate)
+        .Method("RemoveRenderAnimate", &Character::RemoveRenderAnimate)
         // Materials: the map reaches Lua as a table of renderer name to its material list.
         .Method("GetMaterials",
                 [](const Character& c) {

@@ -49,6 +49,7 @@
 #include "update/AssetRepair.h"
 #include "util/FPS.h"
 #include "world/HerdAnimationMgr.h"
+#include "util/Debugger.h"
 #include "util/LAsetting.h"
 #include "util/LoggerAgent.h"
 
@@ -132,6 +133,17 @@ TEST_F(StartupChainTest, LaunchCreatesEveryManagerAndRunsTheUpdatedScripts) {
     EXPECT_EQ(Kiv::CrashReporter::appId(), Kiv::Const::ANDROID_APPID);
     EXPECT_TRUE(Kiv::CrashReporter::exceptionHandler());
     EXPECT_EQ(Kiv::LAsetting::errReportUrl(), Kiv::RemoteConfig::GetErrReportUrl());
+    // Error reports name the session's user.
+    const auto savedUser = Kiv::GlobalSettings::UserName, savedUid = Kiv::GlobalSettings::Uid;
+    Kiv::GlobalSettings::UserName = "ann";
+    Kiv::GlobalSettings::Uid = "42";
+    Tick();
+    Kiv::Debugger::LogError("probe");
+    const auto reports = Kept<Kiv::LoggerAgent>("LoggerAgent")->logs();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find("Uid:    ann (42)"), std::string::npos) << reports.back();
+    Kiv::GlobalSettings::UserName = savedUser;
+    Kiv::GlobalSettings::Uid = savedUid;
 
     // The shared settings and the blackboard.
     EXPECT_NE(Kiv::GlobalSettings::UpdateInfo.value_or("").find("\"patch_version\":\"1.0.1\""),
@@ -211,6 +223,14 @@ TEST_F(StartupChainTest, AReloadFromLuaEndsInTheGameLoopWithAFreshLuaState) {
     EXPECT_EQ(Kiv::ioo::mainCameraGo(), cameraGo);
     EXPECT_EQ(Kiv::ioo::gameControler(), controler);
     EXPECT_EQ(Kiv::HerdAnimationMgr::Instance(), herd);
+    // The error-report agent was made again, and its sink is the only one.
+    auto agent = Kept<Kiv::LoggerAgent>("LoggerAgent");
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(Kiv::LoggerAgent::instance(), agent.get());
+    int reportSinks = 0;
+    for (const auto& sink : Kiv::Debugger::debuggers())
+        reportSinks += dynamic_cast<Kiv::LoggerAgent::ErrReportDebugger*>(sink.get()) != nullptr;
+    EXPECT_EQ(reportSinks, 1);
     // No bundle of the first pass is left open: the second pass holds exactly the same files.
     EXPECT_EQ(LoadedBundles(), bundles);
     // Lua's frame events run again.

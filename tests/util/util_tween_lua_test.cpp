@@ -170,6 +170,24 @@ TEST_F(TweenLua, WithoutCompletionOrWhenItFailsTheTweenStillEnds) {
     EXPECT_EQ(Global("calls"), 1);
 }
 
+TEST_F(TweenLua, ACompletionFromAClosedStateIsNotCalled) {
+    {
+        Engine::LuaState gone;
+        KivLuaBindings_engine_core(gone);
+        KivLuaBindings_util_tween(gone);
+        gone.SetGlobal("panel", panel.get());
+        KivTest::RunLua(gone, R"(
+            Util.ScaleTween(panel, 0.5, Engine.Vector3(2, 2, 2), 0, 0,
+                            function() error("must not run") end, false)
+        )");
+    }
+    KivTest::LuaLogCapture engineLog;
+    Frame(3);
+    EXPECT_EQ(panel->transform()->localScale(), Engine::Vector3(2, 2, 2));
+    EXPECT_EQ(engineLog.Count("must not run"), 0);
+    EXPECT_FALSE(panel->GetComponent<UITweener>()->enabled());
+}
+
 TEST_F(TweenLua, LoopAndPingPongNeverReport) {
     Run(R"(
         calls = 0

@@ -16,7 +16,9 @@ void CamCtrlBase::SetPlayer(Engine::GameObject* player) {
     _animator = animator;
     if (animator) animator->SetInteger("state", 0);
     player->transform()->set_position(Engine::Vector3::zero());
-    auto agent = player->AddComponent<Engine::NavMeshAgent>();
+    // Reuse an agent from an earlier call: two agents would both drive the one transform.
+    auto agent = player->GetComponent<Engine::NavMeshAgent>();
+    if (!agent) agent = player->AddComponent<Engine::NavMeshAgent>();
     agent->updatePosition = true;
     agent->updateRotation = true;
     agent->speed = 8;

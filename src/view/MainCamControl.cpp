@@ -16,10 +16,6 @@ using Engine::Vector3;
 
 namespace {
 
-// A correction of the zoom step changes the height by this per unit of step and fixed step;
-// a camera that cannot reach the band this way keeps its position.
-constexpr int kMaxZoomCorrections = 10000;
-
 bool NearlyEqual(const Vector3& a, const Vector3& b) {
     return Vector3(a - b).sqrMagnitude() < 1e-10f;
 }
@@ -189,13 +185,23 @@ void MainCamControl::ZoomCamera(float delta) {
     Vector3 next = start + along * step;
     if (_isBorderLock && (next.y < low || next.y > high)) {
         if (along.y == 0) return;  // no step changes the height: stay
-        const float correction = next.y > high ? 0.1f : -0.1f;
-        int n = 0;
-        while ((next.y < low || next.y > high) && n++ < kMaxZoomCorrections) {
-            step += correction;
-            next = start + along * step;
-        }
-        if (next.y < low || next.y > high) return;
+        const bool above = next.y > high;
+        const float correction = above ? 0.1f : -0.1f;
+        const float rise = correction * along.y;  // height change per correction
+        // Corrections that lead away from the band would never end: stay.
+        if (above ? rise >= 0 : rise <= 0) return;
+        // The number of corrections that first lands in the band, taken at once instead of
+        // one by one (a camera far outside needs very many); rounding may miss it by one.
+        auto inside = [&](const Vector3& p) { return p.y >= low && p.y <= high; };
+        auto corrected = [&](float n) { return start + along * (step + correction * n); };
+        float n = std::ceil((above ? next.y - high : low - next.y) / Mathf::Abs(rise));
+        if (n > 1 && inside(corrected(n - 1)))
+            n -= 1;
+        else if (!inside(corrected(n)) && (corrected(n).y > high) == above)
+            n += 1;
+        next = corrected(n);
+        // One correction wider than the band jumps over it: no number of them gets inside.
+        if (!inside(next)) return;
     }
     t->set_position(next);
     _UpdateCamFieldOfView();

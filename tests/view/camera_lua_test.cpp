@@ -133,6 +133,11 @@ TEST_F(CameraLuaTest, PinchApartZoomsInAndTheSharedTableRetunes) {
     EXPECT_LT(Pos().y, y0 - 0.1f);
     EXPECT_NEAR(cam->fieldOfView, 20 + (Pos().y - 25), 1e-3);
 
+    auto ctrl = lua().GetGlobal<std::shared_ptr<Kiv::MainCamControl>>("cam");
+    ASSERT_TRUE(ctrl);
+    ASSERT_TRUE(ctrl->updateAutoCamera());
+    const Vector3 before = Pos();
+
     // The controller keeps Lua's table: a change shows at the next field-of-view update.
     KivTest::RunLua(lua(), R"(
         assert(cam:GetFactors() == factors)
@@ -144,6 +149,9 @@ TEST_F(CameraLuaTest, PinchApartZoomsInAndTheSharedTableRetunes) {
         cam:SetDataByHashtable({})
     )");
     EXPECT_NEAR(cam->fieldOfView, 30, 1e-4);
+    // The switch reaches the controller; the table calls leave the camera where it was.
+    EXPECT_FALSE(ctrl->updateAutoCamera());
+    EXPECT_NEAR(Vector3(Pos() - before).magnitude(), 0, 1e-6);
 }
 
 // The other two controllers from Lua: the exploration camera follows an object Lua made and

@@ -140,16 +140,25 @@ TEST_F(MainCamControlTest, SmoothedPanAdvancesByDragSmoothPerSecond) {
 }
 
 TEST_F(MainCamControlTest, PanStopsAtTheRegionEdgeInTheTurnedFrame) {
+    // The camera's yaw equals rotateY, so its right and horizontal forward are the region's
+    // axes: a far diagonal drag pins both coordinates, ending in a corner.
     struct Case {
         float y;
         Vector3 drag;
+        bool corner;
     } cases[] = {
         // Far drags at minY, mid height and maxY.
-        {25, {-100000, 0, 0}},
-        {25, {0, 100000, 0}},
-        {35, {100000, 100000, 0}},
-        {45, {-100000, -100000, 0}},
+        {25, {-100000, 0, 0}, false},
+        {25, {0, 100000, 0}, false},
+        {25, {100000, 100000, 0}, true},
+        {25, {-100000, -100000, 0}, true},
+        {35, {100000, 100000, 0}, true},
+        {45, {-100000, -100000, 0}, true},
     };
+    auto pinned = [](float v, float lo, float hi) {
+        return std::abs(v - lo) < 1e-3 || std::abs(v - hi) < 1e-3;
+    };
+    std::vector<Vector3> cornersAtMinY;
     for (const Case& c : cases) {
         Place(c.y);
         for (int i = 0; i < 3; ++i) {
@@ -168,30 +177,15 @@ TEST_F(MainCamControlTest, PanStopsAtTheRegionEdgeInTheTurnedFrame) {
         const bool onEdge = std::abs(local.x - minX) < 1e-3 || std::abs(local.x - maxX) < 1e-3 ||
                             std::abs(local.z - minZ) < 1e-3 || std::abs(local.z - maxZ) < 1e-3;
         EXPECT_TRUE(onEdge) << c.y << ": " << local.x << ", " << local.z;
+        if (!c.corner) continue;
+        EXPECT_TRUE(pinned(local.x, minX, maxX) && pinned(local.z, minZ, maxZ))
+            << c.y << ": " << local.x << ", " << local.z;
+        if (c.y == 25) cornersAtMinY.push_back(local);
     }
-}
-
-TEST_F(MainCamControlTest, PanToTheCornerOfTheRegion) {
-    // The camera's right and horizontal forward are the region's axes turned by 140 + 180 - 140:
-    // dragging far both ways must pin both coordinates to bounds.
-    Place(25);
-    for (int i = 0; i < 3; ++i) {
-        ctrl->DragCamera({100000, 100000, 0});
-        SettlePan();
-    }
-    const Vector3 a = ToRegion(Pos());
-    Place(25);
-    for (int i = 0; i < 3; ++i) {
-        ctrl->DragCamera({-100000, -100000, 0});
-        SettlePan();
-    }
-    const Vector3 b = ToRegion(Pos());
-    auto pinned = [](float v, float lo, float hi) {
-        return std::abs(v - lo) < 1e-3 || std::abs(v - hi) < 1e-3;
-    };
-    EXPECT_TRUE(pinned(a.x, -25, 48) && pinned(a.z, -65, 10)) << a.x << " " << a.z;
-    EXPECT_TRUE(pinned(b.x, -25, 48) && pinned(b.z, -65, 10)) << b.x << " " << b.z;
-    EXPECT_FALSE(std::abs(a.x - b.x) < 1e-3 && std::abs(a.z - b.z) < 1e-3);
+    // Opposite diagonal drags end in opposite corners.
+    ASSERT_EQ(cornersAtMinY.size(), 2u);
+    EXPECT_GT(std::abs(cornersAtMinY[0].x - cornersAtMinY[1].x), 1);
+    EXPECT_GT(std::abs(cornersAtMinY[0].z - cornersAtMinY[1].z), 1);
 }
 
 TEST_F(MainCamControlTest, InertiaStartsAtTheLastStepAndDecaysToTheThreshold) {
@@ -397,11 +391,20 @@ TEST_F(MainCamControlTest, InvalidTablesDoNothingOrStayFinite) {
     // The camera gone: every call is a no-op.
     factors = std::make_shared<MainCamFactor>();
     ctrl->SetMainData(factors);
+    Steps(10);  // let the smoothed pan above finish
+    ASSERT_FALSE(ctrl->isUpdateSmoothTransCam());
+    int moves = 0;
+    ctrl->SetOnMoveCallback([&](const std::vector<Value>&) { ++moves; });
+    const float deltaZoom = ctrl->deltaZoom();
     DestroyImmediate(camGo.get());
     camGo.reset();
     ctrl->DragCamera({10, 10, 0});
     Pinch(5, kUpdated);
     Steps(2);
+    EXPECT_EQ(ctrl->camera(), nullptr);
+    EXPECT_EQ(moves, 0);
+    EXPECT_FALSE(ctrl->isUpdateSmoothTransCam());
+    EXPECT_EQ(ctrl->deltaZoom(), deltaZoom);
 }
 
 TEST_F(MainCamControlTest, ZoomCorrectionThatCannotReachTheBandKeepsThePosition) {
@@ -418,6 +421,34 @@ TEST_F(MainCamControlTest, ZoomCorrectionThatCannotReachTheBandKeepsThePosition)
     ctrl->InitCamera({0, 47.01f, 0}, {45, 0, 0});
     ctrl->ZoomCamera(-10);
     EXPECT_LE(Pos().y, 47);
+}
+
+TEST_F(MainCamControlTest, ZoomCorrectionFromFarOutsideEndsJustInsideTheBand) {
+    struct Case {
+        float y, delta, edge;
+    } cases[] = {
+        {1000, -10, 47}, {1000, 10, 47}, {-1000, 10, 23}, {-1000, -10, 23},
+    };
+    engine.Step(0.02);
+    // Looking down at 45 degrees: one 0.1 correction changes the height by this.
+    const float per = 0.1f * 0.02f * 4 * std::sqrt(0.5f);
+    for (const Case& c : cases) {
+        ctrl->InitCamera({0, c.y, 0}, {45, 0, 0});
+        ctrl->ZoomCamera(c.delta);
+        const float y = Pos().y;
+        // The first correction inside the band, on the edge it came from.
+        if (c.edge == 47) {
+            EXPECT_LE(y, 47) << c.y << " " << c.delta;
+            EXPECT_GT(y, 47 - per * 1.01f) << c.y << " " << c.delta;
+        } else {
+            EXPECT_GE(y, 23) << c.y << " " << c.delta;
+            EXPECT_LT(y, 23 + per * 1.01f) << c.y << " " << c.delta;
+        }
+        // Still along the view: forward is (0, -1, 1) / sqrt 2.
+        EXPECT_NEAR(Pos().x, 0, 1e-3);
+        EXPECT_NEAR(Pos().z, c.y - y, 1e-2) << c.y;
+        EXPECT_NEAR(cam->fieldOfView, 20 + (y - 25), 1e-3);
+    }
 }
 
 // The base's player: a tap on the ground walks it there, with "state" 1 on its animator while it
@@ -441,6 +472,10 @@ TEST_F(MainCamControlTest, TappedGroundWalksThePlayer) {
     EXPECT_EQ(agent->acceleration, 500);
     EXPECT_EQ(agent->angularSpeed, 3600);
     EXPECT_EQ(agent->avoidancePriority, 0);
+    // Setting the same player again keeps its one agent.
+    ctrl->SetPlayer(player.get());
+    EXPECT_EQ(player->GetComponents<NavMeshAgent>().size(), 1u);
+    EXPECT_EQ(player->GetComponent<NavMeshAgent>(), agent);
 
     // The ground point under the tap, found the same way.
     TapGesture tap;
@@ -462,8 +497,21 @@ TEST_F(MainCamControlTest, TappedGroundWalksThePlayer) {
     EXPECT_EQ(animator->GetInteger("state"), 0);
 
     // Without a player a tap only reaches the hook.
-    auto other = std::make_shared<MainCamControl>(cam);
+    struct TapSpy : MainCamControl {
+        using MainCamControl::MainCamControl;
+        std::vector<Vector2> taps;
+        void Tap(const Vector2& p, GameObject*) override { taps.push_back(p); }
+    };
+    auto other = std::make_shared<TapSpy>(cam);
+    const Vector3 rest = player->transform()->position();
     other->TapEventHandler(tap);
+    for (int i = 0; i < 5; ++i) engine.Step(0.02);
+    ASSERT_EQ(other->taps.size(), 1u);
+    EXPECT_EQ(other->taps[0].x, 900);
+    EXPECT_EQ(other->taps[0].y, 200);
+    EXPECT_EQ(other->player(), nullptr);
+    EXPECT_EQ(player->GetComponents<NavMeshAgent>().size(), 1u);
+    EXPECT_NEAR(Vector3(player->transform()->position() - rest).magnitude(), 0, 1e-6);
 }
 
 }  // namespace

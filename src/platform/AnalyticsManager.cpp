@@ -10,7 +10,7 @@ namespace Kiv {
 namespace {
 
 void Wrap(const std::string& method, const std::vector<Engine::HostValue>& args = {}) {
-    if (const auto& wrap = AnalyticsManager::taWrap()) HostCalls::Static(*wrap, method, args);
+    if (const char* wrap = AnalyticsManager::taWrap()) HostCalls::Static(wrap, method, args);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ AnalyticsManager& AnalyticsManager::Instance() {
 
 void AnalyticsManager::Init(const std::string&) {
     HostCalls::Static(kWrapperClass, "init", {HostCalls::CurrentActivity()});
-    _taWrap = kWrapperClass;
+    _initialised = true;
 }
 
 void AnalyticsManager::LogEvent(const std::string& eventType, const std::string& eventId) {
@@ -74,7 +74,7 @@ void AnalyticsManager::SetDebugMsg(const std::string& msg) {
 }
 
 void AnalyticsManager::Reset() {
-    _taWrap.reset();
+    _initialised = false;
     _events.clear();
 }
 

@@ -3,7 +3,6 @@
 // class. Until Init there is no wrapper and the calls send nothing; the newest events are kept
 // either way, so that the start-up's milestones can be read back.
 #include <deque>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,9 +18,9 @@ public:
     static std::shared_ptr<AnalyticsManager> InstancePtr();
 
     // The host's analytics wrapper class.
-    static constexpr const char* kWrapperClass = "com.kiv.game.utils.TaWrap";
-    // The wrapper class once Init ran.
-    static const std::optional<std::string>& taWrap() { return _taWrap; }
+    static constexpr const char* kWrapperClass = "com.kiv.game.utils.AnalyticsWrap";
+    // The wrapper class once Init ran, null before.
+    static const char* taWrap() { return _initialised ? kWrapperClass : nullptr; }
 
     // The channel name is not passed on.
     void Init(const std::string& channelName);
@@ -40,14 +39,15 @@ public:
     void UserDelete();
     static void SetDebugMsg(const std::string& msg);
 
-    bool initialised() const { return _taWrap.has_value(); }
+    bool initialised() const { return _initialised; }
     // The newest LogEvent calls (at most 64), oldest first.
     const std::deque<std::pair<std::string, std::string>>& events() const { return _events; }
     // Back to the state before Init.
     void Reset();
 
 private:
-    static inline std::optional<std::string> _taWrap;
+    static inline bool _initialised = false;
+    // Read by tests only: events before Init reach no host; the start-up tests have none.
     std::deque<std::pair<std::string, std::string>> _events;
 };
 

@@ -26,7 +26,7 @@ public:
     };
 
     static constexpr const char* kSdkCallback = "com.kiv.game.utils.SDKCallback";
-    static constexpr const char* kAnalytics = "com.kiv.game.utils.TaWrap";
+    static constexpr const char* kAnalytics = "com.kiv.game.utils.AnalyticsWrap";
     static constexpr const char* kNotification = "com.kiv.game.LocalNotification";
     static constexpr const char* kEnvironment = "android.os.Environment";
 

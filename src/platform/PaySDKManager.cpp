@@ -13,7 +13,9 @@ namespace Kiv {
 
 namespace {
 Engine::WeakRef<PaySDKManager> g_instance;
-}
+// The component whose Init set the shared implementation's callback.
+Engine::WeakRef<PaySDKManager> g_payOwner;
+}  // namespace
 
 void PaySDKManager::RegisterType() {
     static std::once_flag once;
@@ -38,9 +40,11 @@ void PaySDKManager::Update() {
 }
 
 void PaySDKManager::OnDestroy() {
-    if (_paySdk) {
+    // The implementation is shared: another component's Init since then keeps its answers.
+    if (_paySdk && g_payOwner.get() == this) {
         _paySdk->_payCallback = nullptr;
         _paySdk->Destroy();
+        g_payOwner.reset();
     }
     _paySdk.reset();
     _PaySdkCallback = nullptr;
@@ -56,6 +60,7 @@ void PaySDKManager::Init(const std::string& initStr) {
     _paySdk = DruSDK::DruPayManager::Instance();
     _paySdk->Init(initStr);
     Engine::WeakRef<PaySDKManager> self(this);
+    g_payOwner = self;
     _paySdk->_payCallback = [self](const std::string& text) {
         if (PaySDKManager* m = self.get()) m->OnPaySdkCallback(text);
     };

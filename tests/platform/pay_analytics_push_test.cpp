@@ -112,6 +112,30 @@ TEST_F(PaySDKManagerTest, HostAnswersReachLuaAndAreLoggedByCode) {
     EXPECT_FALSE(DruSDK::DruPayManager::Instance()->_payCallback);
 }
 
+TEST_F(PaySDKManagerTest, DestroyingAComponentLeavesTheAnswersOfTheOneThatRanInitLast) {
+    // The older component or the newer one (the Instance) runs Init last.
+    for (const int last : {0, 1}) {
+        SCOPED_TRACE(last);
+        std::shared_ptr<PaySDKManager> managers[] = {Create<PaySDKManager>("PayOlder"),
+                                                     Create<PaySDKManager>("PayNewer")};
+        std::vector<std::string> heard[2];
+        for (int i : {0, 1})
+            managers[i]->_PaySdkCallback = [&heard, i](const std::string& t) {
+                heard[i].push_back(t);
+            };
+        managers[1 - last]->Init("");
+        managers[last]->Init("");
+        Engine::DestroyImmediate(managers[1 - last]->gameObject());
+        const auto& answer = DruSDK::DruPayManager::Instance()->_payCallback;
+        ASSERT_TRUE(answer);
+        answer(R"({"code":9,"message":""})");
+        EXPECT_EQ(heard[last].size(), 1u);
+        EXPECT_TRUE(heard[1 - last].empty());
+        Engine::DestroyImmediate(managers[last]->gameObject());
+        EXPECT_FALSE(DruSDK::DruPayManager::Instance()->_payCallback);
+    }
+}
+
 TEST_F(PaySDKManagerTest, ScriptsBuyAndReadTheTransaction) {
     auto lua = NewLua();
     KivTest::RunLua(*lua, R"(

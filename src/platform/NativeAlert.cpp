@@ -1,28 +1,32 @@
 #include "platform/NativeAlert.h"
 
+#include <utility>
+#include <vector>
+
 #include "util/Debugger.h"
 
 namespace Kiv {
 
 namespace {
 
+// The open alerts, oldest first.
 std::vector<NativeAlert::Shown>& Alerts() {
     static std::vector<NativeAlert::Shown> alerts;
     return alerts;
 }
 
+size_t g_shown = 0;
+
 bool Press(bool positive) {
     auto& alerts = Alerts();
-    for (size_t i = alerts.size(); i-- > 0;) {
-        if (alerts[i].answered) continue;
-        if (!positive && !alerts[i].twoButtons()) return false;
-        alerts[i].answered = true;
-        // A copy: the action may show the next alert.
-        NativeAlert::Action action = positive ? alerts[i].positive : alerts[i].negative;
-        if (action) action();
-        return true;
-    }
-    return false;
+    if (alerts.empty()) return false;
+    if (!positive && !alerts.back().twoButtons()) return false;
+    // Out of the list before it runs: the action may show the next alert.
+    NativeAlert::Action action =
+        std::move(positive ? alerts.back().positive : alerts.back().negative);
+    alerts.pop_back();
+    if (action) action();
+    return true;
 }
 
 }  // namespace
@@ -30,17 +34,16 @@ bool Press(bool positive) {
 void NativeAlert::Show(Shown alert) {
     Debugger::Log("dialog: {0} | {1}", alert.title, alert.message);
     Alerts().push_back(std::move(alert));
+    ++g_shown;
 }
 
-const std::vector<NativeAlert::Shown>& NativeAlert::History() {
-    return Alerts();
+size_t NativeAlert::ShownCount() {
+    return g_shown;
 }
 
 const NativeAlert::Shown* NativeAlert::Open() {
     auto& alerts = Alerts();
-    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
-        if (!it->answered) return &*it;
-    return nullptr;
+    return alerts.empty() ? nullptr : &alerts.back();
 }
 
 bool NativeAlert::PressPositive() {
@@ -53,6 +56,7 @@ bool NativeAlert::PressNegative() {
 
 void NativeAlert::Clear() {
     Alerts().clear();
+    g_shown = 0;
 }
 
 }  // namespace Kiv

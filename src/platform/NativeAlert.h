@@ -1,11 +1,12 @@
 #pragma once
-// The device's native alert window. No machine here has one, so this stand-in records every
-// alert it is asked to show and lets the program (or a test) press its buttons; the actions run
-// on the main thread, inside the press.
+// The device's native alert window. No machine here has one, so this stand-in keeps the alerts
+// on screen and lets the program (or a test) press their buttons; the actions run on the main
+// thread, inside the press. An answered alert is dropped with its actions, which may hold
+// start-up states and Lua functions.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/IDialogInterface.h"
 
@@ -21,13 +22,12 @@ public:
         std::string positiveLabel;
         std::optional<std::string> negativeLabel;  // two buttons only
         Action positive, negative;
-        bool answered = false;
         bool twoButtons() const { return buttonType == PlatformDialogType::OKCancel; }
     };
 
     static void Show(Shown alert);
-    // Every alert shown so far, oldest first.
-    static const std::vector<Shown>& History();
+    // How many alerts were shown since the last Clear.
+    static size_t ShownCount();
     // The newest alert no button of which was pressed yet, or null.
     static const Shown* Open();
     // Presses a button of the open alert; false when none is open (or it has no such button).

@@ -48,7 +48,7 @@ public:
     Callback positiveDelegate, negativeDelegate;
 
     // The alerts on screen.
-    static const std::vector<Shown>& History() { return NativeAlert::History(); }
+    static size_t ShownCount() { return NativeAlert::ShownCount(); }
     static const Shown* Open() { return NativeAlert::Open(); }
     static bool PressPositive() { return NativeAlert::PressPositive(); }
     static bool PressNegative() { return NativeAlert::PressNegative(); }

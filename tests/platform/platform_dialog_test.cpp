@@ -47,7 +47,7 @@ TEST_F(PlatformDialogTest, ButtonsTakeTheLabelsSetLastAndTheirOwnActions) {
     EXPECT_EQ(two->negativeLabel.value_or("?"), "退出游戏");
     EXPECT_TRUE(PlatformDialog::PressNegative());
     EXPECT_EQ(pressed.back(), "quit");
-    EXPECT_EQ(PlatformDialog::History().size(), 2u);
+    EXPECT_EQ(PlatformDialog::ShownCount(), 2u);
 
     // One implementation on one kept object serves every call.
     EXPECT_EQ(&PlatformDialog::Instance(), &PlatformDialog::Instance());
@@ -66,6 +66,23 @@ TEST_F(PlatformDialogTest, AnActionMayShowTheNextDialog) {
     EXPECT_EQ(PlatformDialog::Open()->message, "second");
     ASSERT_TRUE(PlatformDialog::PressPositive());
     EXPECT_EQ(pressed, std::vector<std::string>{"second"});
+}
+
+TEST_F(PlatformDialogTest, OnlyOpenAlertsKeepTheirActions) {
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    PlatformDialog::SetButtonLabel("重试");
+    PlatformDialog::Show("a", "first", Type::SubmitOnly, [held] {});
+    PlatformDialog::Show("b", "second", Type::SubmitOnly, Press("second"));
+    held.reset();
+    ASSERT_TRUE(PlatformDialog::PressPositive());
+    ASSERT_NE(PlatformDialog::Open(), nullptr);
+    EXPECT_EQ(PlatformDialog::Open()->message, "first");
+    EXPECT_FALSE(watch.expired());
+    ASSERT_TRUE(PlatformDialog::PressPositive());
+    EXPECT_TRUE(watch.expired());  // the answered alert held the last copy
+    EXPECT_EQ(PlatformDialog::Open(), nullptr);
+    EXPECT_EQ(PlatformDialog::ShownCount(), 2u);
 }
 
 TEST_F(PlatformDialogTest, TheTitlelessFormAnswersThroughTheHostMessages) {
@@ -88,7 +105,7 @@ TEST_F(PlatformDialogTest, TheIosDialogShowsNothing) {
     PlatformDialog::SetButtonLabel("OK", std::string("Cancel"));
     PlatformDialog::Show("t", "m", Type::OKCancel, Press("ok"), Press("cancel"));
     PlatformDialog::Dismiss();
-    EXPECT_TRUE(PlatformDialog::History().empty());
+    EXPECT_EQ(PlatformDialog::ShownCount(), 0u);
     EXPECT_EQ(Kiv::PlatformDialogTypeExtention::ToInt(Type::OKCancel), 1);
 }
 

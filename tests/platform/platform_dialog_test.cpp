@@ -138,15 +138,16 @@ TEST_F(ImagePickerTest, ARequestFailsAtOnceAndHostAnswersReachTheLastCallback) {
         bool ok;
         const char* passed;
         const char* logged;
+        bool rewritten;  // only a "file:///" path is
     };
     const Case cases[] = {
         {"OnComplete", "file:///sdcard/DCIM/a.jpg", true, "/sdcard/DCIM/a.jpg",
-         "path.Replace file:// /sdcard/DCIM/a.jpg"},
+         "path.Replace file:// /sdcard/DCIM/a.jpg", true},
         {"OnComplete", "/sdcard/b.jpg", true, "/sdcard/b.jpg",
-         "===========OnComplete /sdcard/b.jpg"},
+         "===========OnComplete /sdcard/b.jpg", false},
         {"OnComplete", "content://media/file://x", true, "content://media/file://x",
-         "===========OnComplete content://media/file://x"},
-        {"OnFailure", "cancelled", false, "cancelled", "===========OnFailure cancelled"},
+         "===========OnComplete content://media/file://x", false},
+        {"OnFailure", "cancelled", false, "cancelled", "===========OnFailure cancelled", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -157,8 +158,8 @@ TEST_F(ImagePickerTest, ARequestFailsAtOnceAndHostAnswersReachTheLastCallback) {
         EXPECT_EQ(Flag(answers[0][0]), c.ok);
         EXPECT_EQ(Text(answers[0][1]), c.passed);
         EXPECT_EQ(log->Count(c.logged), 1) << log->All();
+        EXPECT_EQ(log->Count("path.Replace"), c.rewritten ? 1 : 0) << log->All();
     }
-    EXPECT_EQ(log->Count("path.Replace"), 0);  // only a "file:///" path is rewritten
 
     Engine::DestroyImmediate(picker->gameObject());
     EXPECT_EQ(Kiv::ImagePickerManager::Instance(), nullptr);

@@ -5,6 +5,7 @@
 #include "effects/EffectEndAnimate.h"
 #include "effects/EffectFollowTarget.h"
 #include "effects/EffectInfoBase.h"
+#include "effects/AnimPlayController.h"
 #include "effects/BuffEffect.h"
 #include "effects/CastEffect.h"
 #include "effects/ChantEffect.h"
@@ -56,6 +57,7 @@ void Effect::RegisterTypes() {
         r.Register<EndBoxLaserEffect, EndEffect>("Kiv.B3.Base.EndBoxLaserEffect");
         r.Register<EndFireRainEffect, Effect>("Kiv.B3.Base.EndFireRainEffect");
         r.Register<BuffEffect, Effect>("Kiv.B3.Base.BuffEffect");
+        Kiv::AnimPlayController::RegisterTypes();
         return true;
     }();
     (void)done;

@@ -10,7 +10,9 @@
 #include "effects/CastEffect.h"
 #include "effects/ChantEffect.h"
 #include "effects/EarlyWarningEffect.h"
+#include "effects/FlyBoxEffect.h"
 #include "effects/FlyEffect.h"
+#include "effects/FlyFanEffect.h"
 #include "effects/LaserEffect.h"
 #include "effects/PositionFlyEffect.h"
 #include "effects/EndBoxEffect.h"
@@ -57,6 +59,8 @@ void Effect::RegisterTypes() {
         r.Register<EndBoxLaserEffect, EndEffect>("Kiv.B3.Base.EndBoxLaserEffect");
         r.Register<EndFireRainEffect, Effect>("Kiv.B3.Base.EndFireRainEffect");
         r.Register<BuffEffect, Effect>("Kiv.B3.Base.BuffEffect");
+        r.Register<FlyBoxEffect, Effect>("Kiv.B3.Base.FlyBoxEffect");
+        r.Register<FlyFanEffect, Effect>("Kiv.B3.Base.FlyFanEffect");
         Kiv::AnimPlayController::RegisterTypes();
         return true;
     }();

@@ -13,7 +13,9 @@
 #include "effects/CastEffect.h"
 #include "effects/ChantEffect.h"
 #include "effects/EarlyWarningEffect.h"
+#include "effects/FlyBoxEffect.h"
 #include "effects/FlyEffect.h"
+#include "effects/FlyFanEffect.h"
 #include "effects/LaserEffect.h"
 #include "effects/PositionFlyEffect.h"
 #include "effects/EndBoxEffect.h"
@@ -164,6 +166,14 @@ KIV_LUA_BINDINGS(effects) {
     LuaClass<LaserEffect>(lua, "Kiv.B3.Base.LaserEffect")
         .Base<Effect>()
         .Method("SetAttackDelay", &LaserEffect::SetAttackDelay);
+    LuaClass<FlyBoxEffect>(lua, "Kiv.B3.Base.FlyBoxEffect")
+        .Base<Effect>()
+        .Method("SetEffectType", &FlyBoxEffect::SetEffectType);
+    LuaClass<FlyFanEffect>(lua, "Kiv.B3.Base.FlyFanEffect").Base<Effect>();
+    Engine::LuaEnum<FlyBoxEffectType::Value>(lua, "Kiv.B3.Base.FlyBoxEffectType",
+                                             {{"None", FlyBoxEffectType::None},
+                                              {"Direct", FlyBoxEffectType::Direct},
+                                              {"Target", FlyBoxEffectType::Target}});
 
     BindTrajectories(lua);
 }

@@ -18,6 +18,7 @@
 #include "world/ColliderListener.h"
 #include "world/DynamicNavMeshTarget.h"
 #include "world/ExplodeConfig.h"
+#include "world/FanColliderListener.h"
 #include "world/FightTime.h"
 #include "world/ObjectBase.h"
 #include "world/ObjectManager.h"
@@ -255,6 +256,11 @@ void BindWorldObjects(Engine::LuaState& lua) {
         .Property("_onTriggerEnterListener", enter.first, enter.second)
         .Property("_onTriggerExitListener", exit.first, exit.second)
         .Property("_onTriggerStayListener", stay.first, stay.second);
+    using Kiv::B3::Base::FanColliderListener;
+    LuaClass<FanColliderListener>(lua, "Kiv.B3.Base.FanColliderListener")
+        .Base<ColliderListener>()
+        .Property("angle", &FanColliderListener::angle)
+        .Property("radius", &FanColliderListener::radius);
 
     using M = ObjectManagerRef;
     LuaClass<ObjectManagerRef>(lua, "Kiv.B3.Base.ObjectManager")

@@ -16,6 +16,7 @@
 #include "world/ColliderListener.h"
 #include "world/DynamicNavMeshTarget.h"
 #include "world/ExplodeEffectHolder.h"
+#include "world/FanColliderListener.h"
 #include "world/HerdAnimationMgr.h"
 #include "world/building/Building.h"
 #include "world/character/Character.h"
@@ -52,6 +53,7 @@ void ObjectManager::RegisterTypes() {
         ColliderListener::RegisterTypes();
         DynamicNavMeshTarget::RegisterTypes();
         ExplodeEffectHolder::RegisterTypes();
+        FanColliderListener::RegisterTypes();
         HerdAnimationMgr::RegisterTypes();
         return true;
     }();

@@ -335,4 +335,46 @@ TEST_F(AreaEffectTest, RandomDropsStayInsideTheDisc) {
     rain->Destroy();
 }
 
+TEST_F(AreaEffectTest, LuaMayDestroyAnAreaInsideItsHit) {
+    // The first report destroys the effect: nothing more of it is reported, with items still
+    // in the air.
+    RunLua(lua(), R"(
+        local inner = onCallback
+        onCallback = function(cb)
+            inner(cb)
+            if cb.callbackId == 1 then ObjectManager.Instance:GetObject(cb.objectId):Destroy() end
+        end
+    )");
+    struct Case {
+        const char* kind;
+        std::string path;
+        const char* got;
+    };
+    const Case cases[] = {
+        {"EndEffect", AreaPath(kAreas[0]), "1:1"},
+        {"EndFireRainEffect", kRain, "3:1"},
+    };
+    int id = 770;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Restart();
+        Make(c.kind, ++id, c.path, 0, 0, "0, 0, 0");
+        Step(20);
+        EXPECT_EQ(Got(), c.got);
+        EXPECT_EQ(ObjectManager::Instance().GetObject(id), nullptr);
+    }
+}
+
+TEST_F(AreaEffectTest, APausedAreaKeepsItsBeat) {
+    auto e = Make("EndEffect", 780, AreaPath(kAreas[0]), 0, 0, "0, 0, 0");
+    Step(2);
+    RunLua(lua(), "ObjectManager.Instance:GetObject(780):SetPauseState(true)");
+    Step(5);
+    RunLua(lua(), "ObjectManager.Instance:GetObject(780):SetPauseState(false)");
+    Step(12);
+    // The beats of frames 4 and 8 come five frames late.
+    EXPECT_EQ(Got(), "1:1 9:1 13:1 16:2 16:3");
+    e->Destroy();
+}
+
 }  // namespace

@@ -15,6 +15,14 @@
 #include "engine/ui/Toggle.h"
 #include "ui/CircleProgress.h"
 #include "ui/GuideInfo.h"
+#include "ui/ImageEx.h"
+#include "ui/LotteryAnimor.h"
+#include "ui/PostBackEffect.h"
+#include "ui/UIFlyEffect.h"
+#include "ui/UIPigmyBoxGame.h"
+#include "ui/UIScaleEffect.h"
+#include "ui/ScrollPositionPercentUpdateCell.h"
+#include "ui/ScrollRectAnimation.h"
 #include "ui/TimerOutCtr.h"
 #include "ui/UITimer.h"
 #include "ui/UISpriteColorChange.h"
@@ -33,6 +41,7 @@
 #include "ui/UIAlpha.h"
 #include "ui/UIButton.h"
 #include "engine/lua/LuaValue.h"
+#include "engine/render/Camera.h"
 #include "ui/UIEventListener.h"
 #include "ui/UIEventListenerManager.h"
 #include "ui/UIFade.h"
@@ -653,6 +662,163 @@ void RegisterCommonControls(Engine::LuaState& lua) {
         .Property("_imageRot", &Lines::_imageRot)
         .Property("posList", &Lines::posList);
 }
+
+// The client's image with the sliced-filled mode.
+void RegisterImageEx(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using I = Kiv::ImageEx;
+    I::RegisterType();
+    LuaClass<I>(lua, "Kiv.ImageEx")
+        .Base<Engine::Graphic>()
+        .Enum<I::Type>("Type", {{"Simple", I::Type::Simple},
+                                {"Sliced", I::Type::Sliced},
+                                {"Tiled", I::Type::Tiled},
+                                {"Filled", I::Type::Filled},
+                                {"SlicedFilled", I::Type::SlicedFilled}})
+        .Enum<I::FillMethod>("FillMethod", {{"Horizontal", I::FillMethod::Horizontal},
+                                            {"Vertical", I::FillMethod::Vertical},
+                                            {"Radial90", I::FillMethod::Radial90},
+                                            {"Radial180", I::FillMethod::Radial180},
+                                            {"Radial360", I::FillMethod::Radial360}})
+        .Enum<I::OriginHorizontal>("OriginHorizontal", {{"Left", I::OriginHorizontal::Left},
+                                                        {"Right", I::OriginHorizontal::Right}})
+        .Enum<I::OriginVertical>("OriginVertical", {{"Bottom", I::OriginVertical::Bottom},
+                                                    {"Top", I::OriginVertical::Top}})
+        .Enum<I::Origin90>("Origin90", {{"BottomLeft", I::Origin90::BottomLeft},
+                                        {"TopLeft", I::Origin90::TopLeft},
+                                        {"TopRight", I::Origin90::TopRight},
+                                        {"BottomRight", I::Origin90::BottomRight}})
+        .Enum<I::Origin180>("Origin180", {{"Bottom", I::Origin180::Bottom},
+                                          {"Left", I::Origin180::Left},
+                                          {"Top", I::Origin180::Top},
+                                          {"Right", I::Origin180::Right}})
+        .Enum<I::Origin360>("Origin360", {{"Bottom", I::Origin360::Bottom},
+                                          {"Right", I::Origin360::Right},
+                                          {"Top", I::Origin360::Top},
+                                          {"Left", I::Origin360::Left}})
+        .Property("sprite", &I::sprite, &I::set_sprite)
+        .Property("overrideSprite", &I::overrideSprite, &I::set_overrideSprite)
+        .Property("type", &I::type, &I::set_type)
+        .Property("preserveAspect", &I::preserveAspect, &I::set_preserveAspect)
+        .Property("fillCenter", &I::fillCenter, &I::set_fillCenter)
+        .Property("fillMethod", &I::fillMethod, &I::set_fillMethod)
+        .Property("fillAmount", &I::fillAmount, &I::set_fillAmount)
+        .Property("fillClockwise", &I::fillClockwise, &I::set_fillClockwise)
+        .Property("fillOrigin", &I::fillOrigin, &I::set_fillOrigin)
+        .Property("alphaHitTestMinimumThreshold", &I::alphaHitTestMinimumThreshold,
+                  &I::set_alphaHitTestMinimumThreshold)
+        .Property("material", &I::material, &I::set_material)
+        .Property("mainTexture", &I::mainTexture)
+        .Property("hasBorder", &I::hasBorder)
+        .Property("pixelsPerUnit", &I::pixelsPerUnit)
+        .Property("defaultETC1GraphicMaterial",
+                  [](const I&) { return I::defaultETC1GraphicMaterial(); })
+        .Property("minWidth", &I::minWidth)
+        .Property("preferredWidth", &I::preferredWidth)
+        .Property("flexibleWidth", &I::flexibleWidth)
+        .Property("minHeight", &I::minHeight)
+        .Property("preferredHeight", &I::preferredHeight)
+        .Property("flexibleHeight", &I::flexibleHeight)
+        .Property("layoutPriority", &I::layoutPriority)
+        .Method("SetNativeSize", &I::SetNativeSize)
+        .Method("CalculateLayoutInputHorizontal", &I::CalculateLayoutInputHorizontal)
+        .Method("CalculateLayoutInputVertical", &I::CalculateLayoutInputVertical)
+        .Method("IsRaycastLocationValid",
+                [](const I& i, const Engine::Vector2& p, Engine::Camera* cam) {
+                    return i.IsRaycastLocationValid(p, cam);
+                })
+        .Method("OnBeforeSerialize", &I::OnBeforeSerialize)
+        .Method("OnAfterDeserialize", &I::OnAfterDeserialize);
+}
+
+// The scroll helpers Lua drives: the fly-in of a list's cells and the cell that follows the scroll.
+void RegisterScrollHelpers(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using A = Kiv::ScrollRectAnimation;
+    A::RegisterType();
+    LuaClass<A>(lua, "Kiv.ScrollRectAnimation")
+        .Base<Engine::Behaviour>()
+        .Method("RunAnimation", &A::RunAnimation)
+        .StaticMethod("GetWorldBounds",
+                      [](Engine::RectTransform* t) { return A::GetWorldBounds(t); })
+        .Property(
+            "content", [](const A& a) { return a.content.get(); },
+            [](A& a, Engine::RectTransform* t) {
+                a.content = Engine::WeakRef<Engine::RectTransform>(t);
+            })
+        .Property(
+            "viewRect", [](const A& a) { return a.viewRect.get(); },
+            [](A& a, Engine::RectTransform* t) {
+                a.viewRect = Engine::WeakRef<Engine::RectTransform>(t);
+            })
+        .Property(
+            "originTransform", [](const A& a) { return a.originTransform.get(); },
+            [](A& a, Engine::Transform* t) {
+                a.originTransform = Engine::WeakRef<Engine::Transform>(t);
+            })
+        .Property("lerpDuration", &A::lerpDuration);
+    using C = Kiv::ScrollPositionPercentUpdateCell;
+    C::RegisterType();
+    LuaClass<C>(lua, "Kiv.ScrollPositionPercentUpdateCell")
+        .Base<Engine::Behaviour>()
+        .Method("InitComponent", &C::InitComponent);
+}
+
+// The one-shot effects and the clip-event relays; callbacks get their values spread.
+void RegisterOneShotEffects(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace Kiv;
+    auto spread = [](std::optional<Engine::LuaFunction> fn) {
+        return fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
+    };
+    UIFlyEffect::RegisterType();
+    LuaClass<UIFlyEffect>(lua, "Kiv.UIFlyEffect")
+        .Base<Engine::Behaviour>()
+        .Method("Play", &UIFlyEffect::Play)
+        .Property("duration", &UIFlyEffect::duration)
+        .Property("targetPos", &UIFlyEffect::targetPos)
+        .Property(
+            "finishCallback", [](const UIFlyEffect& e) { return bool(e._finishCallback); },
+            [spread](UIFlyEffect& e, std::optional<Engine::LuaFunction> fn) {
+                e.set_finishCallback(spread(std::move(fn)));
+            });
+    UIScaleEffect::RegisterType();
+    LuaClass<UIScaleEffect>(lua, "Kiv.UIScaleEffect")
+        .Base<Engine::Behaviour>()
+        .Method("Play", &UIScaleEffect::Play)
+        .Property("duration", &UIScaleEffect::duration)
+        .Property("startScale", &UIScaleEffect::startScale)
+        .Property("targetScale", &UIScaleEffect::targetScale)
+        .Property(
+            "finishCallback", [](const UIScaleEffect& e) { return bool(e._finishCallback); },
+            [spread](UIScaleEffect& e, std::optional<Engine::LuaFunction> fn) {
+                e.set_finishCallback(spread(std::move(fn)));
+            });
+    PostBackEffect::RegisterType();
+    LuaClass<PostBackEffect>(lua, "Kiv.PostBackEffect")
+        .Base<Engine::Behaviour>()
+        .Method("TweenToScreenPoint", &PostBackEffect::TweenToScreenPoint)
+        .Method("WaitForTime", &PostBackEffect::WaitForTime)
+        .Method("LoopTweenToScreenPoint", &PostBackEffect::LoopTweenToScreenPoint);
+    LotteryAnimor::RegisterType();
+    LuaClass<LotteryAnimor>(lua, "Kiv.LotteryAnimor")
+        .Base<Engine::Behaviour>()
+        .Method("OnDrawResultEvent", &LotteryAnimor::OnDrawResultEvent)
+        .Property(
+            "resultEvent", [](const LotteryAnimor& a) { return bool(a.resultEvent); },
+            [spread](LotteryAnimor& a, std::optional<Engine::LuaFunction> fn) {
+                a.resultEvent = spread(std::move(fn));
+            });
+    UIPigmyBoxGame::RegisterType();
+    LuaClass<UIPigmyBoxGame>(lua, "Kiv.UIPigmyBoxGame")
+        .Base<Engine::Behaviour>()
+        .Method("OnAnimatorFinished", &UIPigmyBoxGame::OnAnimatorFinished)
+        .Property(
+            "onFinished", [](const UIPigmyBoxGame& g) { return bool(g.onFinished); },
+            [spread](UIPigmyBoxGame& g, std::optional<Engine::LuaFunction> fn) {
+                g.onFinished = spread(std::move(fn));
+            });
+}
 }  // namespace
 
 KIV_LUA_BINDINGS(ui) {
@@ -723,6 +889,9 @@ KIV_LUA_BINDINGS(ui) {
     RegisterListeners(lua);
     RegisterLists(lua);
     RegisterCarousels(lua);
+    RegisterImageEx(lua);
+    RegisterScrollHelpers(lua);
+    RegisterOneShotEffects(lua);
 }
 
 // Util's fades on the components above, under the Util table.

@@ -13,6 +13,8 @@ struct State {
     Screen::Area safeArea{0, 0, float(Screen::kDefaultWidth), float(Screen::kDefaultHeight)};
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     int sleepTimeout = SleepTimeout::SystemSetting;
+    bool fullScreen = true;
+    Screen::Resolution current{Screen::kDefaultWidth, Screen::kDefaultHeight};
 };
 State g_state;
 }  // namespace
@@ -36,6 +38,20 @@ void Screen::SetResolution(int width, int height) {
     g_state.width = width;
     g_state.height = height;
     g_state.safeArea = Area{0, 0, float(width), float(height)};
+}
+
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+    SetResolution(width, height);
+    g_state.fullScreen = fullScreen;
+}
+bool Screen::fullScreen() {
+    return g_state.fullScreen;
+}
+Screen::Resolution Screen::currentResolution() {
+    return g_state.current;
+}
+void Screen::SetCurrentResolution(const Resolution& r) {
+    g_state.current = r;
 }
 
 float Screen::dpi() {

@@ -28,10 +28,20 @@ public:
     static constexpr int kDefaultHeight = 720;
     static constexpr float kDefaultDpi = 320.0f;
 
+    struct Resolution {
+        int width = 0, height = 0;
+        bool operator==(const Resolution&) const = default;
+    };
+
     static int width();
     static int height();
     // Also resets the safe area to the whole new screen.
     static void SetResolution(int width, int height);
+    static void SetResolution(int width, int height, bool fullScreen);
+    static bool fullScreen();
+    // The display's own mode, which SetResolution leaves alone (the default size unless set).
+    static Resolution currentResolution();
+    static void SetCurrentResolution(const Resolution& r);
 
     static float dpi();
     static void SetDpi(float dpi);

@@ -1,5 +1,7 @@
 #include "engine/assets/AssetLoaders.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AnimatorController.h"
@@ -106,6 +108,11 @@ std::shared_ptr<Object> LoadSprite(const AssetLoadContext& ctx, std::string payl
         sprite->pivotX = (*pivot)[0].get<float>();
         sprite->pivotY = (*pivot)[1].get<float>();
     }
+    auto border = j.find("border");
+    if (border != j.end() && border->is_array() && border->size() == 4 &&
+        std::all_of(border->begin(), border->end(), [](const json& v) { return v.is_number(); }))
+        sprite->border = {(*border)[0].get<float>(), (*border)[1].get<float>(),
+                          (*border)[2].get<float>(), (*border)[3].get<float>()};
     sprite->pixelsPerUnit = Get<float>(j, "pixelsPerUnit", 100.f);
     return sprite;
 }

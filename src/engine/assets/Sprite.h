@@ -17,8 +17,15 @@ public:
     static const AssetType& StaticType() { return AssetTypes::Sprite(); }
     std::string TypeName() const override { return StaticType().FullName(); }
 
+    // Pixel widths of the edges, for nine-slicing (border) and trimmed transparent space
+    // (padding).
+    struct Edges {
+        float left = 0, bottom = 0, right = 0, top = 0;
+    };
     std::shared_ptr<Texture2D> texture;
     Rect rect;
+    Edges border;
+    Edges padding;
     float pivotX = 0.5f, pivotY = 0.5f;
     float pixelsPerUnit = 100.f;
 };

@@ -148,9 +148,12 @@ TEST_F(MainCamControlTest, PanStopsAtTheRegionEdgeInTheTurnedFrame) {
         bool corner;
     } cases[] = {
         // Far drags at minY, mid height and maxY.
-        {25, {-100000, 0, 0}, false},    {25, {0, 100000, 0}, false},
-        {25, {100000, 100000, 0}, true}, {25, {-100000, -100000, 0}, true},
-        {35, {100000, 100000, 0}, true}, {45, {-100000, -100000, 0}, true},
+        {25, {-100000, 0, 0}, false},
+        {25, {0, 100000, 0}, false},
+        {25, {100000, 100000, 0}, true},
+        {25, {-100000, -100000, 0}, true},
+        {35, {100000, 100000, 0}, true},
+        {45, {-100000, -100000, 0}, true},
     };
     auto pinned = [](float v, float lo, float hi) {
         return std::abs(v - lo) < 1e-3 || std::abs(v - hi) < 1e-3;
@@ -424,10 +427,7 @@ TEST_F(MainCamControlTest, ZoomCorrectionFromFarOutsideEndsJustInsideTheBand) {
     struct Case {
         float y, delta, edge;
     } cases[] = {
-        {1000, -10, 47},
-        {1000, 10, 47},
-        {-1000, 10, 23},
-        {-1000, -10, 23},
+        {1000, -10, 47}, {1000, 10, 47}, {-1000, 10, 23}, {-1000, -10, 23},
     };
     engine.Step(0.02);
     // Looking down at 45 degrees: one 0.1 correction changes the height by this.

@@ -192,8 +192,13 @@ TEST_F(AreaEffectTest, TheBoxReportsWhoStandsInItOnItsBeats) {
     auto outside = Unit(3, {6, 0, 0});
 
     // Without a beat: one report, in the second life frame; the first, spent collecting, costs
-    // no life.
+    // no life. Without rotation flags the box takes Lua's default rotation.
+    RunLua(lua(), "prepare = function(e) e:SetDefaultRotation(Vector3(0, 90, 0)) end");
     auto once = Make("EndBoxEffect", 710, kBox0, 0, 0, "0, 0, 0");
+    RunLua(lua(), "prepare = nil");
+    EXPECT_NEAR(Engine::Quaternion::Angle(once->visual()->transform()->localRotation(),
+                                          Engine::Quaternion::Euler({0, 90, 0})),
+                0, 1e-3);
     Step(12);
     EXPECT_EQ(Got(), "2:1 11:2 11:3");
     EXPECT_EQ(Params(), "1,2");
@@ -271,10 +276,14 @@ TEST_F(AreaEffectTest, RainItemsFallInTurnAndReportWhereTheyLand) {
         EXPECT_TRUE(item.finish);
         EXPECT_EQ(item.itemFire, nullptr);
     }
+    // The marker and the attached object go with the rain.
+    auto attached = Engine::GameObject::Create("attached");
+    rain->AddAttachObject(attached);
     auto ring = rain->circleEffect();
     rain->Destroy();
     Step();
     EXPECT_TRUE(ring->IsDestroyed());
+    EXPECT_TRUE(attached->IsDestroyed());
 }
 
 TEST_F(AreaEffectTest, ALandingReportsItsPointTimesAThousandTowardZero) {

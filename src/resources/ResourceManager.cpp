@@ -18,6 +18,7 @@
 #include "resources/PrefabLink.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceAssert.h"
+#include "ui/UILoopTellMe.h"
 #include "util/Debugger.h"
 #include "util/Util.h"
 #include "util/WaitForActionComplete.h"
@@ -154,6 +155,10 @@ std::string ResourceManager::JoinPath(const std::string& a, const std::string& b
 
 void ResourceManager::Awake() {
     g_instance = this;
+    UILoopTellMe::rawResourceLoader() = [](const std::string& path, const Engine::AssetType& type) {
+        auto* rm = ResourceManager::Instance();
+        return rm ? rm->SpawnRawResources(path, type) : nullptr;
+    };
     if (!Util::host().dumpAssets)
         Util::host().dumpAssets = [] {
             if (auto* rm = ResourceManager::Instance()) rm->DumpAsset();

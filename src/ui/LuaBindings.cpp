@@ -16,6 +16,8 @@
 #include "ui/CircleProgress.h"
 #include "ui/GuideInfo.h"
 #include "ui/ImageEx.h"
+#include "ui/UILoopTellMe.h"
+#include "ui/diceAnimation.h"
 #include "ui/LotteryAnimor.h"
 #include "ui/PostBackEffect.h"
 #include "ui/UIFlyEffect.h"
@@ -819,6 +821,45 @@ void RegisterOneShotEffects(Engine::LuaState& lua) {
                 g.onFinished = spread(std::move(fn));
             });
 }
+
+// The notice ticker (notice indices from 1, removal from 0) and the die.
+void RegisterTickerAndDice(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace Kiv;
+    UILoopTellMe::RegisterType();
+    LuaClass<UILoopTellMe>(lua, "Kiv.UILoopTellMe")
+        .Base<Engine::Behaviour>()
+        .Method("AddText", &UILoopTellMe::AddText)
+        .Method("AddImage", &UILoopTellMe::AddImage)
+        .Method("AddChangeSpriteImage", &UILoopTellMe::AddChangeSpriteImage)
+        .Method("AddChangeTexture", &UILoopTellMe::AddChangeTexture)
+        .Method("GetTellMeDataLength", &UILoopTellMe::GetTellMeDataLength)
+        .Method("RemoveTellMeData", &UILoopTellMe::RemoveTellMeData)
+        .Property("parentName", &UILoopTellMe::parentName)
+        .Property("cloneName", &UILoopTellMe::cloneName)
+        .Property("maxCount", &UILoopTellMe::maxCount);
+    using D = diceAnimation;
+    D::RegisterType();
+    LuaClass<D>(lua, "Kiv.diceAnimation")
+        .Base<Engine::Behaviour>()
+        .Method("PlayAnmationByCount", &D::PlayAnmationByCount)
+        .Method("SetDiceSprite", &D::SetDiceSprite)
+        .Property(
+            "animRenderer", [](const D& d) { return d.animRenderer.get(); },
+            [](D& d, Engine::SpriteRenderer* r) {
+                d.animRenderer = Engine::WeakRef<Engine::SpriteRenderer>(r);
+            })
+        .Property(
+            "animShaderRenderer", [](const D& d) { return d.animShaderRenderer.get(); },
+            [](D& d, Engine::SpriteRenderer* r) {
+                d.animShaderRenderer = Engine::WeakRef<Engine::SpriteRenderer>(r);
+            })
+        .Property("SpriteArray", &D::SpriteArray)
+        .Property("SpriteArray1", &D::SpriteArray1)
+        .Property("SpriteArrayCount", &D::SpriteArrayCount)
+        .Property("SpriteShader", &D::SpriteShader)
+        .Property("frameIndex", &D::frameIndex);
+}
 }  // namespace
 
 KIV_LUA_BINDINGS(ui) {
@@ -892,6 +933,7 @@ KIV_LUA_BINDINGS(ui) {
     RegisterImageEx(lua);
     RegisterScrollHelpers(lua);
     RegisterOneShotEffects(lua);
+    RegisterTickerAndDice(lua);
 }
 
 // Util's fades on the components above, under the Util table.

@@ -117,7 +117,8 @@ TEST_F(OneShotEffects, TheShuttleMovesHoldsAndJumpsBackForever) {
         EXPECT_FALSE(after->activeSelf());
     }
     // Missing children are reported, and the shuttle still runs.
-    auto bare = Engine::RectTransform::CreateGameObject("Bare")->AddComponent<Kiv::PostBackEffect>();
+    auto bare =
+        Engine::RectTransform::CreateGameObject("Bare")->AddComponent<Kiv::PostBackEffect>();
     bare->TweenToScreenPoint({1, 1, 0}, 0.1f, 0.1f, "Nope", "Arrived");
     EXPECT_EQ(log->Count(Kiv::LogLevel::Assert, "PostBackEffect: no child Nope"), 1);
     Steps(3, 0.1);

@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 KIV_LUA_BINDINGS(engine_render) {
     using namespace Engine;
@@ -55,6 +56,9 @@ KIV_LUA_BINDINGS(engine_render) {
     LuaClass<SkinnedMeshRenderer>(lua, "Engine.SkinnedMeshRenderer")
         .Base<Renderer>()
         .Property("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
+    LuaClass<SpriteRenderer>(lua, "Engine.SpriteRenderer")
+        .Base<Renderer>()
+        .Property("sprite", &SpriteRenderer::sprite);
     LuaClass<MeshFilter>(lua, "Engine.MeshFilter")
         .Base<Component>()
         .Property("sharedMesh", &MeshFilter::sharedMesh);

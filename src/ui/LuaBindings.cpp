@@ -8,12 +8,14 @@
 
 #include "engine/lua/LuaAny.h"
 #include "engine/lua/LuaClass.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "ui/CircleProgress.h"
+#include "ui/GoHighLightMask.h"
 #include "ui/GuideInfo.h"
 #include "ui/ImageEx.h"
 #include "ui/UILoopTellMe.h"
@@ -45,6 +47,8 @@
 #include "engine/lua/LuaValue.h"
 #include "engine/render/Camera.h"
 #include "ui/UIEventListener.h"
+#include "ui/UIHighLightMask.h"
+#include "ui/UiHelper.h"
 #include "ui/UIEventListenerManager.h"
 #include "ui/UIFade.h"
 #include "ui/UIInjuredFade.h"
@@ -232,6 +236,98 @@ Kiv::Util::DragDelegate DragDelegateOf(const std::optional<Engine::LuaFunction>&
     return [f = *fn](Engine::PointerEventData* data) {
         f.Call<void>(data ? Engine::LuaAny::From(*data) : Engine::LuaAny());
     };
+}
+
+// The tutorial masks and the guide lists.
+std::function<void()> ActionOf(const std::optional<Engine::LuaFunction>& fn) {
+    if (!fn || !fn->IsValid()) return nullptr;
+    return [f = *fn] { f.Call<void>(); };
+}
+
+void RegisterHighLightMasks(Engine::LuaState& lua) {
+    using Engine::Camera;
+    using Engine::LuaClass;
+    using Engine::Vector2;
+    using Engine::WeakRef;
+    using Kiv::GoHighLightMask;
+    using Kiv::UIHighLightMask;
+    using M = UIHighLightMask;
+    M::RegisterType();
+    LuaClass<M> c(lua, "Kiv.UIHighLightMask");
+    c.Base<Engine::Graphic>()
+        .Method("SetTargetRectTransform",
+                [](M& m, Engine::RectTransform* rt, std::optional<Engine::LuaFunction> fn) {
+                    m.SetTargetRectTransform(rt, ActionOf(fn));
+                })
+        .Method("ClearTargetRectTransform", &M::ClearTargetRectTransform)
+        .Method("SetActiveHide", &M::SetActiveHide)
+        .Method("GetTargetRect", [](const M& m) { return m.GetTargetRect(); })
+        .Method("IsTargetRectContainsScreenPoint", &M::IsTargetRectContainsScreenPoint)
+        .Method("IsRaycastLocationValid",
+                [](const M& m, const Vector2& sp, std::optional<Camera*>) {
+                    return m.IsRaycastLocationValid(sp);
+                })
+        .Method("OnPointerClick", [](M& m, Engine::PointerEventData e) { m.OnPointerClick(e); })
+        .Method("OnPointerDown", [](M& m, Engine::PointerEventData e) { m.OnPointerDown(e); })
+        .Method("OnPointerUp", [](M& m, Engine::PointerEventData e) { m.OnPointerUp(e); })
+        .Property(
+            "targetRectTransform", [](const M& m) { return m.targetRectTransform.get(); },
+            [](M& m, Engine::RectTransform* rt) {
+                m.targetRectTransform = WeakRef<Engine::RectTransform>(rt);
+            })
+        .Property(
+            "uiCamera", [](const M& m) { return m.uiCamera.get(); },
+            [](M& m, Camera* cam) { m.uiCamera = WeakRef<Camera>(cam); })
+        .Property(
+            "onReset", [](const M& m) { return bool(m.onReset); },
+            [](M& m, std::optional<Engine::LuaFunction> fn) {
+                m.onReset = nullptr;
+                if (fn && fn->IsValid()) m.onReset = [f = *fn](bool v) { f.Call<void>(v); };
+            });
+    using Void = Kiv::Util::VoidDelegate M::*;
+    const std::pair<const char*, Void> voids[] = {{"onClick", &M::onClick},
+                                                  {"onPointerDown", &M::onPointerDown},
+                                                  {"onPointerUp", &M::onPointerUp}};
+    for (const auto& [name, field] : voids) {
+        c.Property(
+            name, [field](const M& m) { return bool(m.*field); },
+            [field](M& m, std::optional<Engine::LuaFunction> fn) {
+                m.*field = VoidDelegateOf(fn);
+            });
+    }
+
+    using G = GoHighLightMask;
+    G::RegisterType();
+    LuaClass<G>(lua, "Kiv.GoHighLightMask")
+        .Base<Engine::Graphic>()
+        .Method("SetTargetTransform",
+                [](G& g, Engine::Transform* t, const Vector2& size,
+                   std::optional<Engine::LuaFunction> fn) {
+                    g.SetTargetTransform(t, size, ActionOf(fn));
+                })
+        .Method("ClearTargetTransform", &G::ClearTargetTransform)
+        .Method("GetTargetRect", [](const G& g) { return g.GetTargetRect(); })
+        .Method("IsTargetRectContainsScreenPoint", &G::IsTargetRectContainsScreenPoint)
+        .Method("IsRaycastLocationValid",
+                [](const G& g, const Vector2& sp, std::optional<Camera*>) {
+                    return g.IsRaycastLocationValid(sp);
+                })
+        .Property("targetSize", &G::targetSize)
+        .Property(
+            "targetTransform", [](const G& g) { return g.targetTransform.get(); },
+            [](G& g, Engine::Transform* t) { g.targetTransform = WeakRef<Engine::Transform>(t); })
+        .Property(
+            "mainCamera", [](const G& g) { return g.mainCamera.get(); },
+            [](G& g, Camera* cam) { g.mainCamera = WeakRef<Camera>(cam); })
+        .Property(
+            "uiCamera", [](const G& g) { return g.uiCamera.get(); },
+            [](G& g, Camera* cam) { g.uiCamera = WeakRef<Camera>(cam); });
+
+    Kiv::UiHelper::RegisterType();
+    LuaClass<Kiv::UiHelper>(lua, "Kiv.UiHelper")
+        .Base<Engine::Behaviour>()
+        .Property("_guideGoList", &Kiv::UiHelper::_guideGoList)
+        .Property("_guideGoKeyList", &Kiv::UiHelper::_guideGoKeyList);
 }
 
 void RegisterListeners(Engine::LuaState& lua) {
@@ -928,6 +1024,7 @@ KIV_LUA_BINDINGS(ui) {
     RegisterProgressBars(lua);
     RegisterCommonControls(lua);
     RegisterListeners(lua);
+    RegisterHighLightMasks(lua);
     RegisterLists(lua);
     RegisterCarousels(lua);
     RegisterImageEx(lua);

@@ -13,9 +13,9 @@ namespace Kiv::B3::Base {
 
 namespace {
 
-Engine::Material* MaterialOf(Engine::GameObject& section) {
+Engine::WeakRef<Engine::Material> MaterialOf(Engine::GameObject& section) {
     auto renderer = section.GetComponentInChildren<Engine::Renderer>(true);
-    return renderer ? renderer->material().get() : nullptr;
+    return Engine::WeakRef<Engine::Material>(renderer ? renderer->material() : nullptr);
 }
 
 }  // namespace
@@ -92,16 +92,22 @@ void ProjectileUVAnimation::TakeSource() {
     if (_sourceTaken) return;
     _sourceTaken = true;
     Engine::Transform* t = transform();
-    if (t && t->childCount() > 0)
-        _cloneSource = Engine::WeakRef<Engine::GameObject>(t->GetChild(0)->gameObject());
+    if (t && t->childCount() > 0) {
+        Engine::GameObject* source = t->GetChild(0)->gameObject();
+        _cloneSource = Engine::WeakRef<Engine::GameObject>(source);
+        _sourceMaterial = MaterialOf(*source);
+    }
 }
 
 void ProjectileUVAnimation::Start() {
     if (Engine::Camera* camera = Engine::Camera::main())
         mainCameraTran = Engine::WeakRef<Engine::Transform>(camera->transform());
     TakeSource();
-    for (const auto& anchor : _transitObj)
-        if (Engine::GameObject* go = anchor.get()) {
+    // An unset anchor adds no point, so an anchor's place in the list need not be its point.
+    _anchorPoints.assign(_transitObj.size(), -1);
+    for (size_t i = 0; i < _transitObj.size(); ++i)
+        if (Engine::GameObject* go = _transitObj[i].get()) {
+            _anchorPoints[i] = static_cast<int32_t>(_transitPos.size());
             _transitPos.push_back(go->transform()->position());
             // The strip may have been laid already, by an aim before its first frame.
             _transitCountDirty = true;
@@ -133,8 +139,8 @@ void ProjectileUVAnimation::SectionEnds(size_t index, Engine::Vector3& a,
     }
 }
 
-void ProjectileUVAnimation::Place(Engine::GameObject& section, const Engine::Vector3& a,
-                                  const Engine::Vector3& b) {
+void ProjectileUVAnimation::Place(Engine::GameObject& section, Engine::Material* material,
+                                  const Engine::Vector3& a, const Engine::Vector3& b) {
     const Engine::Vector3 v = b - a;
     const float length = v.magnitude();
     const Engine::Vector3 mid = (a + b) * 0.5f;
@@ -149,15 +155,15 @@ void ProjectileUVAnimation::Place(Engine::GameObject& section, const Engine::Vec
         const Engine::Vector3 f = Engine::Vector3::Cross(eye->position() - mid, v);
         if (f.sqrMagnitude() > 1e-12f) t->LookAt(mid + f, Engine::Vector3::Cross(v, f));
     }
-    if (_sliceLength > 0)
-        if (Engine::Material* m = MaterialOf(section))
-            m->SetTextureScale("_MainTex", {length / _sliceLength, 1});
+    if (_sliceLength > 0 && material)
+        material->SetTextureScale("_MainTex", {length / _sliceLength, 1});
 }
 
 void ProjectileUVAnimation::DestroySections() {
     for (const auto& section : _cloneSections)
         if (section && !section->IsDestroyed()) Engine::Destroy(section);
     _cloneSections.clear();
+    _sectionMaterials.clear();
 }
 
 void ProjectileUVAnimation::RecalcStrip() {
@@ -167,24 +173,25 @@ void ProjectileUVAnimation::RecalcStrip() {
     const size_t n = _transitPos.size();
     Engine::Vector3 a, b;
     if (n == 0) {
-        Place(*source, _startPos, _endPos);
+        Place(*source, _sourceMaterial.get(), _startPos, _endPos);
         if (_transitCountDirty) DestroySections();
     } else if (_transitCountDirty || _transitValueDirty) {
         SectionEnds(0, a, b);
-        Place(*source, a, b);
+        Place(*source, _sourceMaterial.get(), a, b);
         if (_transitCountDirty) {
             DestroySections();
             for (size_t i = 1; i <= n; ++i) {
                 auto copy = Engine::Instantiate(*source, transform());
+                _sectionMaterials.push_back(MaterialOf(*copy));
                 SectionEnds(i, a, b);
-                Place(*copy, a, b);
+                Place(*copy, _sectionMaterials.back().get(), a, b);
                 _cloneSections.push_back(std::move(copy));
             }
         } else {
             for (size_t i = 1; i <= _cloneSections.size(); ++i) {
                 if (!_cloneSections[i - 1] || _cloneSections[i - 1]->IsDestroyed()) continue;
                 SectionEnds(i, a, b);
-                Place(*_cloneSections[i - 1], a, b);
+                Place(*_cloneSections[i - 1], _sectionMaterials[i - 1].get(), a, b);
             }
         }
     }
@@ -194,18 +201,36 @@ void ProjectileUVAnimation::RecalcStrip() {
 
 template <class Fn>
 void ProjectileUVAnimation::ForEachSection(Fn&& fn) {
-    if (Engine::GameObject* source = _cloneSource.get()) fn(*source, size_t{0});
+    if (Engine::GameObject* source = _cloneSource.get())
+        fn(*source, size_t{0}, _sourceMaterial.get());
     for (size_t i = 0; i < _cloneSections.size(); ++i)
-        if (_cloneSections[i] && !_cloneSections[i]->IsDestroyed()) fn(*_cloneSections[i], i + 1);
+        if (_cloneSections[i] && !_cloneSections[i]->IsDestroyed())
+            fn(*_cloneSections[i], i + 1, _sectionMaterials[i].get());
 }
 
 void ProjectileUVAnimation::Update() {
     if (IsPause() || !_cloneSource) return;
-    if (Engine::GameObject* go = _startObj.get()) SetStartPosition(go->transform()->position());
-    if (Engine::GameObject* go = _endObj.get()) SetEndPosition(go->transform()->position());
-    for (size_t i = 0; i < _transitObj.size(); ++i)
-        if (Engine::GameObject* go = _transitObj[i].get())
-            UpdateTransitPos(go->transform()->position(), static_cast<int32_t>(i), true);
+    // All anchors are read first and the strip laid once: each setter would lay it again.
+    bool followed = false;
+    if (Engine::GameObject* go = _startObj.get()) {
+        _startPos = go->transform()->position();
+        followed = true;
+    }
+    if (Engine::GameObject* go = _endObj.get()) {
+        _endPos = go->transform()->position();
+        followed = true;
+    }
+    for (size_t i = 0; i < _transitObj.size() && i < _anchorPoints.size(); ++i)
+        if (Engine::GameObject* go = _transitObj[i].get()) {
+            const int32_t point = _anchorPoints[i];
+            if (point >= 0 && static_cast<size_t>(point) < _transitPos.size())
+                _transitPos[point] = go->transform()->position();
+            followed = true;
+        }
+    if (followed) {
+        _transitValueDirty = true;
+        RecalcStrip();
+    }
 
     const float dt = Engine::Time::deltaTime();
     const double now = Engine::Time::timeAsDouble();
@@ -219,10 +244,11 @@ void ProjectileUVAnimation::Update() {
     if (_intermittent && period > 0) {
         if (std::fmod(now, period) > _breakTime) {
             const Engine::Vector3 parked(kMaxFloat, kMaxFloat, kMaxFloat);
-            ForEachSection(
-                [&](Engine::GameObject& s, size_t) { s.transform()->set_position(parked); });
+            ForEachSection([&](Engine::GameObject& s, size_t, Engine::Material*) {
+                s.transform()->set_position(parked);
+            });
         } else {
-            ForEachSection([&](Engine::GameObject& s, size_t index) {
+            ForEachSection([&](Engine::GameObject& s, size_t index, Engine::Material*) {
                 Engine::Vector3 a, b;
                 SectionEnds(index, a, b);
                 s.transform()->set_position((a + b) * 0.5f);
@@ -239,8 +265,8 @@ void ProjectileUVAnimation::Update() {
         }
         _currentTexIndex %= static_cast<int32_t>(_textureList.size());
         const auto& texture = _textureList[_currentTexIndex];
-        ForEachSection([&](Engine::GameObject& s, size_t) {
-            if (Engine::Material* m = MaterialOf(s)) m->set_mainTexture(texture);
+        ForEachSection([&](Engine::GameObject&, size_t, Engine::Material* m) {
+            if (m) m->set_mainTexture(texture);
         });
     }
 
@@ -251,9 +277,8 @@ void ProjectileUVAnimation::Update() {
             const double p = static_cast<double>(_sliceLength) / _sliceSpeed;
             u = std::fmod(now, p) / p;
         }
-        ForEachSection([&](Engine::GameObject& s, size_t) {
-            if (Engine::Material* m = MaterialOf(s))
-                m->SetTextureOffset("_MainTex", {static_cast<float>(u), 0});
+        ForEachSection([&](Engine::GameObject&, size_t, Engine::Material* m) {
+            if (m) m->SetTextureOffset("_MainTex", {static_cast<float>(u), 0});
         });
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/ProjectileBase.h"
+#include "engine/assets/Material.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Transform.h"
 
@@ -65,8 +66,10 @@ private:
     void TakeSource();
     // The points section index spans: 0 is the source, i > 0 is _cloneSections[i - 1].
     void SectionEnds(size_t index, Engine::Vector3& a, Engine::Vector3& b) const;
-    void Place(Engine::GameObject& section, const Engine::Vector3& a, const Engine::Vector3& b);
+    void Place(Engine::GameObject& section, Engine::Material* material, const Engine::Vector3& a,
+               const Engine::Vector3& b);
     void DestroySections();
+    // fn(section, index, its material or nullptr) for the source, then every live copy.
     template <class Fn>
     void ForEachSection(Fn&& fn);
 
@@ -80,6 +83,12 @@ private:
     std::vector<Engine::Vector3> _transitPos;
     Engine::WeakRef<Engine::GameObject> _cloneSource;
     std::vector<std::shared_ptr<Engine::GameObject>> _cloneSections;
+    // Each section's material, taken once with the section: the strip writes them every frame.
+    // _sectionMaterials[i] belongs to _cloneSections[i].
+    Engine::WeakRef<Engine::Material> _sourceMaterial;
+    std::vector<Engine::WeakRef<Engine::Material>> _sectionMaterials;
+    // Per _transitObj entry, the transit point Start appended for it (-1: none, it was unset).
+    std::vector<int32_t> _anchorPoints;
     bool _transitCountDirty = true;
     bool _transitValueDirty = true;
     bool _sourceTaken = false;

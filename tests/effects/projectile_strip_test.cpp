@@ -317,6 +317,38 @@ TEST_F(ProjectileStripTest, AnchorsAreFollowedEveryFrame) {
     for (const auto& go : {a, via}) Engine::DestroyImmediate(go);
 }
 
+TEST_F(ProjectileStripTest, TransitAnchorsFollowTheirOwnPointsPastUnsetOrGoneOnes) {
+    MainCamera({2, 10, -4});
+    auto effect = Fly(675, kStrip, {0, 0, 0}, {8, 0, 0});
+    auto* p = Strip(*effect);
+    auto v1 = Engine::GameObject::Create("v1"), v2 = Engine::GameObject::Create("v2");
+    v1->transform()->set_position({2, 0, 2});
+    v2->transform()->set_position({5, 0, 2});
+    // An unset anchor first: it adds no point, and the live ones after it keep theirs.
+    p->_transitObj = {Engine::WeakRef<Engine::GameObject>(), v1, v2};
+    Step();
+    ASSERT_EQ(p->transitPos(), (std::vector<Engine::Vector3>{{2, 0, 2}, {5, 0, 2}}));
+
+    v1->transform()->set_position({2, 0, -2});
+    v2->transform()->set_position({5, 0, -2});
+    Step();
+    EXPECT_EQ(p->transitPos(), (std::vector<Engine::Vector3>{{2, 0, -2}, {5, 0, -2}}));
+    auto all = Sections(*p);
+    ASSERT_EQ(all.size(), 3u);
+    ExpectSpan(*all[0], {0, 0, 0}, {2, 0, -2});
+    ExpectSpan(*all[1], {2, 0, -2}, {5, 0, -2});
+    ExpectSpan(*all[2], {5, 0, -2}, {8, 0, 0});
+
+    // A gone anchor leaves its point where it was; the next one still moves its own.
+    Engine::DestroyImmediate(v1);
+    v2->transform()->set_position({5, 0, 3});
+    Step();
+    EXPECT_EQ(p->transitPos(), (std::vector<Engine::Vector3>{{2, 0, -2}, {5, 0, 3}}));
+    ExpectSpan(*Sections(*p)[2], {5, 0, 3}, {8, 0, 0});
+    effect->Destroy();
+    Engine::DestroyImmediate(v2);
+}
+
 TEST_F(ProjectileStripTest, TheLaserBodyTilesByTheBeamLengthAndScrolls) {
     MainCamera({0, 10, -10});
     auto tiled = Fly(680, kLaserTiled, {0, 0, 0}, {0, 0, 5});

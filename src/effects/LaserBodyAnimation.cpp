@@ -21,10 +21,13 @@ void LaserBodyAnimation::RegisterTypes() {
     (void)done;
 }
 
+void LaserBodyAnimation::Start() {
+    if (auto renderer = GetComponentInChildren<Engine::Renderer>())
+        _material = Engine::WeakRef<Engine::Material>(renderer->material());
+}
+
 void LaserBodyAnimation::Update() {
-    auto renderer = GetComponentInChildren<Engine::Renderer>();
-    if (!renderer) return;
-    auto material = renderer->material();
+    Engine::Material* material = _material.get();
     // A tile of no length has no tiling to show.
     if (!material || _laserStep == 0) return;
     material->SetTextureScale("_MainTex", {_laserLength / _laserStep, 1});

@@ -1,6 +1,7 @@
 #pragma once
 // On a laser's body: tiles the body's texture by the beam's length and scrolls it on the engine
 // clock. The laser projectile writes the length.
+#include "engine/assets/Material.h"
 #include "engine/core/Behaviour.h"
 
 namespace Kiv::B3::Base {
@@ -16,7 +17,12 @@ public:
     void SetLaserLength(float len) { _laserLength = len; }
 
 protected:
+    void Start() override;
     void Update() override;
+
+private:
+    // The body's material, taken once: it is written every frame.
+    Engine::WeakRef<Engine::Material> _material;
 };
 
 }  // namespace Kiv::B3::Base

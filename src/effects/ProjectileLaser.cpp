@@ -39,6 +39,7 @@ void ProjectileLaser::SetEndPosition(const Engine::Vector3& p) {
             ProjectileInstance(_laserHeadPrefab, _startPos, Engine::Quaternion::LookRotation(d));
         _laserBodyObject =
             ProjectileInstance(_laserBodyPrefab, mid, Engine::Quaternion::identity());
+        _laserBodyAnimation = _laserBodyObject->GetComponent<LaserBodyAnimation>();
         Engine::Transform* body = _laserBodyObject->transform();
         body->set_localScale({1, 1, length});
         body->LookAt(_startPos, eye - mid);
@@ -56,8 +57,7 @@ void ProjectileLaser::SetEndPosition(const Engine::Vector3& p) {
         body->set_localScale({1, 1, length});
         if (_laserHitObject) _laserHitObject->transform()->set_position(hitAt);
     }
-    if (auto body = _laserBodyObject->GetComponent<LaserBodyAnimation>())
-        body->_laserLength = length;
+    if (LaserBodyAnimation* body = _laserBodyAnimation.get()) body->_laserLength = length;
     _isFinished = false;
 }
 
@@ -66,6 +66,7 @@ void ProjectileLaser::Destroy() {
     _laserHeadObject.reset();
     ProjectileGameObjectDestroy(_laserBodyObject);
     _laserBodyObject.reset();
+    _laserBodyAnimation.reset();
     ProjectileGameObjectDestroy(_laserHitObject);
     _laserHitObject.reset();
     _isFinished = true;

@@ -2,6 +2,7 @@
 // A laser between two points: a head at the start, a flat body stretched between the points and
 // turned to face the camera, and an impact drawn a little towards the camera from the end point.
 // Every SetEndPosition re-aims the three pieces.
+#include "effects/LaserBodyAnimation.h"
 #include "effects/ProjectileBase.h"
 
 namespace Kiv::B3::Base {
@@ -38,6 +39,8 @@ protected:
     std::shared_ptr<Engine::GameObject> _laserHeadObject;
     std::shared_ptr<Engine::GameObject> _laserBodyObject;
     std::shared_ptr<Engine::GameObject> _laserHitObject;
+    // The body's animation, taken when the body is made: a following laser is re-aimed each frame.
+    Engine::WeakRef<LaserBodyAnimation> _laserBodyAnimation;
     bool _isFinished = true;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -279,8 +281,10 @@ void ImageEx::OnPopulateMesh(Engine::VertexHelper& vh) {
             GenerateSimpleSprite(vh, m_PreserveAspect);
             break;
         case Type::Sliced:
-        case Type::Tiled:  // the centre is stretched, not repeated
             GenerateSlicedSprite(vh);
+            break;
+        case Type::Tiled:
+            GenerateTiledSprite(vh);
             break;
         case Type::Filled:
             GenerateFilledSprite(vh);
@@ -326,6 +330,65 @@ void ImageEx::GenerateSlicedSprite(Engine::VertexHelper& vh) {
                        {s_UVScratch[x + 1].x, s_UVScratch[y + 1].y});
         }
     }
+}
+
+// The centre repeats at the sprite's size from the lower-left inner corner, the borders repeat
+// along their edges; the last tile of a row or column is cut, its UVs with it.
+void ImageEx::GenerateTiledSprite(Engine::VertexHelper& vh) {
+    const auto& s = *activeSprite();
+    Vector4 outer = OuterUV(s), inner = InnerUV(s);
+    float ppu = pixelsPerUnit();
+    Rect r = PixelAdjustedRect();
+    Vector4 px = Edges(s.border);
+    float tileW = ppu != 0 ? (s.rect.width - px.x - px.z) / ppu : 0;
+    float tileH = ppu != 0 ? (s.rect.height - px.y - px.w) / ppu : 0;
+    Vector4 border = AdjustedBorders(ppu != 0 ? Vector4(px / ppu) : Vector4(), r);
+    float xMin = border.x, xMax = r.width - border.z;
+    float yMin = border.y, yMax = r.height - border.w;
+    if (tileW <= 0) tileW = xMax - xMin;
+    if (tileH <= 0) tileH = yMax - yMin;
+    vh.Clear();
+    if (tileW <= 0 || tileH <= 0) return;
+    // Keeps a huge rect within a sane vertex count by growing the tiles.
+    constexpr double kMaxTiles = 16000;
+    double tiles = std::ceil((xMax - xMin) / tileW) * std::ceil((yMax - yMin) / tileH);
+    if (tiles > kMaxTiles) {
+        float grow = float(std::sqrt(tiles / kMaxTiles));
+        tileW *= grow;
+        tileH *= grow;
+    }
+    // Tile edges along one axis, each with the share of a whole tile it shows.
+    auto cuts = [](float from, float to, float tile) {
+        std::vector<std::pair<float, float>> out;  // start, share
+        for (float a = from; a < to; a += tile) out.emplace_back(a, std::min(1.f, (to - a) / tile));
+        return out;
+    };
+    auto cols = cuts(xMin, xMax, tileW);
+    auto rows = cuts(yMin, yMax, tileH);
+    auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                    float v1) {
+        vh.AddQuad({r.x + x0, r.y + y0}, {r.x + x1, r.y + y1}, color(), {u0, v0}, {u1, v1});
+    };
+    auto uAt = [&](float share) { return inner.x + (inner.z - inner.x) * share; };
+    auto vAt = [&](float share) { return inner.y + (inner.w - inner.y) * share; };
+    if (m_FillCenter) {
+        for (auto [y, sy] : rows)
+            for (auto [x, sx] : cols)
+                quad(x, y, x + tileW * sx, y + tileH * sy, inner.x, inner.y, uAt(sx), vAt(sy));
+    }
+    if (!hasBorder()) return;
+    for (auto [y, sy] : rows) {
+        quad(0, y, xMin, y + tileH * sy, outer.x, inner.y, inner.x, vAt(sy));
+        quad(xMax, y, r.width, y + tileH * sy, inner.z, inner.y, outer.z, vAt(sy));
+    }
+    for (auto [x, sx] : cols) {
+        quad(x, 0, x + tileW * sx, yMin, inner.x, outer.y, uAt(sx), inner.y);
+        quad(x, yMax, x + tileW * sx, r.height, inner.x, inner.w, uAt(sx), outer.w);
+    }
+    quad(0, 0, xMin, yMin, outer.x, outer.y, inner.x, inner.y);
+    quad(xMax, 0, r.width, yMin, inner.z, outer.y, outer.z, inner.y);
+    quad(0, yMax, xMin, r.height, outer.x, inner.w, inner.x, outer.w);
+    quad(xMax, yMax, r.width, r.height, inner.z, inner.w, outer.z, outer.w);
 }
 
 // Horizontal and vertical fills; the radial fills show the whole sprite for now.
@@ -430,7 +493,8 @@ void ImageEx::GenerateSlicedFilledSprite(Engine::VertexHelper& vh) {
 }
 
 // A point of the rect (from its lower-left corner) to sprite pixels: scaled for the simple and
-// filled modes; the sliced modes keep the borders and stretch the centre, as they are drawn.
+// filled modes; the sliced modes keep the borders and stretch the centre (the tiled mode repeats
+// it), as they are drawn.
 Vector2 ImageEx::MapCoordinate(Vector2 local, const Rect& rect) const {
     const auto& s = *activeSprite();
     Vector2 spriteSize(s.rect.width, s.rect.height);
@@ -452,7 +516,10 @@ Vector2 ImageEx::MapCoordinate(Vector2 local, const Rect& rect) const {
             } else {
                 float middle = size[a] - lo - hi;
                 float spriteMiddle = spriteSize[a] - border[a] - border[a + 2];
-                px[a] = border[a] + (middle > 0 ? (local[a] - lo) / middle * spriteMiddle : 0);
+                if (m_Type == Type::Tiled && spriteMiddle > 0 && ppu > 0)
+                    px[a] = border[a] + std::fmod(local[a] - lo, spriteMiddle / ppu) * ppu;
+                else
+                    px[a] = border[a] + (middle > 0 ? (local[a] - lo) / middle * spriteMiddle : 0);
             }
         }
     }

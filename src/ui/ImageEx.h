@@ -128,6 +128,7 @@ private:
     void OnPopulateMesh(Engine::VertexHelper& vh);
     void GenerateSimpleSprite(Engine::VertexHelper& vh, bool preserveAspect);
     void GenerateSlicedSprite(Engine::VertexHelper& vh);
+    void GenerateTiledSprite(Engine::VertexHelper& vh);
     void GenerateFilledSprite(Engine::VertexHelper& vh);
     void GenerateSlicedFilledSprite(Engine::VertexHelper& vh);
     Engine::Vector2 MapCoordinate(Engine::Vector2 local, const Engine::Rect& rect) const;

@@ -200,6 +200,28 @@ TEST_F(ImageExTest, FilledAndSimpleModesFollowTheStandardImage) {
     EXPECT_FLOAT_EQ(q[0].x0, -100);
 }
 
+TEST_F(ImageExTest, TiledRepeatsTheCentreAndCutsTheLastTile) {
+    image->set_sprite(BarSprite());
+    image->set_type(ImageEx::Type::Tiled);
+    auto q = Build();
+    // Three centre tiles of 60 (the last one cut to 40), the side borders, the zero-high top
+    // and bottom borders of each column and the four corners.
+    ASSERT_EQ(q.size(), 3u + 2u + 6u + 4u);
+    const float x0[] = {-80, -20, 40};
+    const float x1[] = {-20, 40, 80};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(q[size_t(i)].x0, x0[i]);
+        EXPECT_FLOAT_EQ(q[size_t(i)].x1, x1[i]);
+        EXPECT_FLOAT_EQ(q[size_t(i)].u0, 0.2f);
+    }
+    EXPECT_NEAR(q[1].u1, 0.8f, 1e-5);
+    EXPECT_NEAR(q[2].u1, 0.2f + 0.6f * 40.f / 60.f, 1e-5);
+    EXPECT_FLOAT_EQ(q[3].x0, -100) << "left border";
+    EXPECT_FLOAT_EQ(q[3].x1, -80);
+    image->set_fillCenter(false);
+    EXPECT_EQ(Build().size(), 12u);
+}
+
 TEST_F(ImageExTest, TheMeshIsBuiltOnlyWhenMarkedDirty) {
     image->set_sprite(BarSprite());
     image->set_type(ImageEx::Type::SlicedFilled);

@@ -28,6 +28,11 @@ void ImageAlphaFade::RegisterType() {
     });
 }
 
+ImageAlphaFade::ClockHook& ImageAlphaFade::BattleDeltaTime() {
+    static ClockHook hook;
+    return hook;
+}
+
 std::shared_ptr<ImageAlphaFade> ImageAlphaFade::Get(Engine::GameObject* go) {
     (void)g_registered;
     if (!go) return nullptr;
@@ -58,7 +63,8 @@ void ImageAlphaFade::Restart() {
 void ImageAlphaFade::Update() {
     auto* renderer = meshRender.get();
     if (!renderer) return;
-    delta += Engine::Time::deltaTime();
+    const auto& battle = BattleDeltaTime();
+    delta += battle ? battle() : Engine::Time::deltaTime();
     // No length: each frame is a whole pass.
     time = OneTime > 0 ? delta / OneTime : 1;
     const Engine::Color c = Engine::Color::Lerp(fromColor, toColor, time);

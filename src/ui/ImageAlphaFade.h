@@ -2,6 +2,7 @@
 // Fades the alpha of a mesh renderer's own material colour between `MinAlpha` and `MaxAlpha`
 // every `OneTime` seconds of the battle clock, forever: back and forth with `IsLinear`, else
 // restarting from `MinAlpha`.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,11 @@ public:
     static std::shared_ptr<ImageAlphaFade> Get(Engine::GameObject* go);
 
     static void RegisterType();
+
+    // The battle clock's frame time. The world library installs it (this folder cannot see
+    // that clock); until then the engine's frame time stands in.
+    using ClockHook = std::function<float()>;
+    static ClockHook& BattleDeltaTime();
 
 protected:
     void OnEnable() override { Restart(); }

@@ -1,5 +1,6 @@
 #include "ui/TimerOutCtr.h"
 
+#include <charconv>
 #include <cmath>
 #include <mutex>
 
@@ -9,16 +10,16 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "util/Format.h"
-#include "util/UtilHost.h"
 
 namespace Kiv {
 
 namespace {
 const bool g_registered = (TimerOutCtr::RegisterType(), true);
 
-std::string Translate(const std::string& text) {
-    const auto& t = Util::host().textWithoutLua;
-    return t ? t(text) : text;
+void AppendInt(std::string& out, int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 }  // namespace
 
@@ -70,24 +71,45 @@ void TimerOutCtr::SetTimeStrLimit(int limitLen) {
 }
 
 std::string TimerOutCtr::TimeText(float seconds) const {
-    struct Unit {
-        double seconds;
-        const char* pattern;
-    };
-    static const Unit kUnits[] = {{86400, "{0}天"}, {3600, "{0}小时"}, {60, "{0}分钟"}};
     std::string out;
+    AppendTimeText(seconds, out);
+    return out;
+}
+
+void TimerOutCtr::AppendTimeText(float seconds, std::string& out) const {
+    if (!_patternsTranslated) {
+        static const char* const kSources[] = {"{0}天", "{0}小时", "{0}分钟", "{0}秒"};
+        for (size_t i = 0; i < _patterns.size(); ++i) {
+            UnitPattern& p = _patterns[i];
+            p.text = Util::TEXTWithoutLua(kSources[i]);
+            const size_t slot = p.text.find("{0}");
+            // Any other brace (an escape, a format, a second placeholder) is left to Format.
+            if (slot != std::string::npos && p.text.find_first_of("{}") == slot &&
+                p.text.find_first_of("{}", slot + 3) == std::string::npos)
+                p.slot = slot;
+        }
+        _patternsTranslated = true;
+    }
+    auto append = [&out](const UnitPattern& p, int64_t count) {
+        if (p.slot == std::string::npos) {
+            out += Format(p.text, count);
+            return;
+        }
+        out.append(p.text, 0, p.slot);
+        AppendInt(out, count);
+        out.append(p.text, p.slot + 3);
+    };
+    static const double kUnitSeconds[] = {86400, 3600, 60};
     int budget = _timeStrLenLimit;
     double left = seconds;
-    for (const Unit& u : kUnits) {
-        const double count = std::trunc(left / u.seconds);
+    for (size_t i = 0; i < 3; ++i) {
+        const double count = std::trunc(left / kUnitSeconds[i]);
         if (count < 1 || budget <= 0) continue;
-        out += Format(Translate(u.pattern), static_cast<int64_t>(count));
-        left -= count * u.seconds;
+        append(_patterns[i], static_cast<int64_t>(count));
+        left -= count * kUnitSeconds[i];
         if (_isTimeStrLenLimit) --budget;
     }
-    if (left >= 1 && budget > 0)
-        out += Format(Translate("{0}秒"), static_cast<int64_t>(std::trunc(left)));
-    return out;
+    if (left >= 1 && budget > 0) append(_patterns[3], static_cast<int64_t>(std::trunc(left)));
 }
 
 void TimerOutCtr::Step() {
@@ -95,7 +117,7 @@ void TimerOutCtr::Step() {
     _remainTime -= Engine::Time::deltaTime();
     if (auto* text = _text.get()) {
         _timeStr = timePreText;
-        _timeStr += TimeText(_remainTime);
+        AppendTimeText(_remainTime, _timeStr);
         text->set_text(_timeStr);
     }
     if (auto* image = _image.get()) {

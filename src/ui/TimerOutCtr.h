@@ -3,6 +3,7 @@
 // (translated patterns, at most `_timeStrLenLimit` units once limited) and an image filled with
 // the remaining (or, with another direction, the elapsed) share. It calls its callback once,
 // in the frame in which the time runs out, and then stays stopped until given a time again.
+#include <array>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -44,6 +45,8 @@ public:
 
     // The time text of a number of seconds under the current limit.
     std::string TimeText(float seconds) const;
+    // The same, appended to out.
+    void AppendTimeText(float seconds, std::string& out) const;
 
     static void RegisterType();
 
@@ -65,6 +68,14 @@ private:
     int _timeStrLenLimit = 4;
     // Set once the callback ran, so a remaining time resting at 0 does not call it again.
     bool _isStopped = false;
+    // The day, hour, minute and second patterns, translated on first use so that the text of
+    // each frame is built without translating or formatting anew.
+    struct UnitPattern {
+        std::string text;
+        size_t slot = std::string::npos;  // where "{0}" stands when it is the only brace
+    };
+    mutable std::array<UnitPattern, 4> _patterns;
+    mutable bool _patternsTranslated = false;
 };
 
 }  // namespace Kiv

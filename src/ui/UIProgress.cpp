@@ -1,5 +1,6 @@
 #include "ui/UIProgress.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -10,7 +11,6 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "util/Format.h"
 
 namespace Kiv {
 
@@ -70,18 +70,24 @@ void UIProgress::Step() {
 }
 
 void UIProgress::TimeString(float r, std::string& out) {
+    // Runs every frame: the digits go straight into out, as Format("{0}unit", n) would write them.
+    auto append = [&out](int64_t count, const char* unit) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
+        out += unit;
+    };
     out.clear();
     if (r / 3600 >= 1) {
         const float h = std::floor(r / 3600);
-        out += Format("{0}小时", static_cast<int64_t>(h));
+        append(static_cast<int64_t>(h), "小时");
         r -= 3600 * h;
     }
     if (r / 60 >= 1) {
         const float m = std::floor(r / 60);
-        out += Format("{0}分钟", static_cast<int64_t>(m));
+        append(static_cast<int64_t>(m), "分钟");
         r -= 60 * m;
     }
-    out += Format("{0}秒", static_cast<int64_t>(std::trunc(r)) + (r > 0 ? 1 : 0));
+    append(static_cast<int64_t>(std::trunc(r)) + (r > 0 ? 1 : 0), "秒");
 }
 
 }  // namespace Kiv

@@ -14,11 +14,6 @@ namespace Kiv {
 namespace {
 Engine::WeakRef<RepairFunction> g_instance;
 const bool g_registered = (RepairFunction::RegisterType(), true);
-
-std::string TextWithoutLua(const std::string& text) {
-    const auto& t = Util::host().textWithoutLua;
-    return t ? t(text) : text;
-}
 }  // namespace
 
 void RepairFunction::RegisterType() {
@@ -48,7 +43,7 @@ void RepairFunction::Awake() {
 void RepairFunction::Start() {
     if (auto* label = transform()->Find(kLabelName)) {
         if (auto text = label->GetComponent<Engine::Text>())
-            text->set_text(TextWithoutLua("自动修复"));
+            text->set_text(Util::TEXTWithoutLua("自动修复"));
     }
     auto button = GetComponent<Engine::Button>();
     if (!button) {

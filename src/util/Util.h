@@ -315,6 +315,8 @@ public:
     static bool NeedUpdateApp();
     static bool NeedUpdateApp(std::string_view appVersion, std::string_view minimumVersion);
     static std::string TEXT(const std::string& text);
+    // The client-side translation only (no Lua); the text itself when none is set.
+    static std::string TEXTWithoutLua(const std::string& text);
     static void LuaGC();
     static void ClearMemory();
     static void DumpAssets();

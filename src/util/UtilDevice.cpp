@@ -190,7 +190,12 @@ std::string Util::TEXT(const std::string& text) {
     const UtilHost& h = host();
     if (h.luaText)
         if (std::optional<std::string> translated = h.luaText(text)) return *translated;
-    return h.textWithoutLua ? h.textWithoutLua(text) : text;
+    return TEXTWithoutLua(text);
+}
+
+std::string Util::TEXTWithoutLua(const std::string& text) {
+    const auto& t = host().textWithoutLua;
+    return t ? t(text) : text;
 }
 
 void Util::LuaGC() {

@@ -15,11 +15,6 @@ std::chrono::system_clock::time_point Now() {
     return now ? now() : std::chrono::system_clock::now();
 }
 
-std::string Translate(const std::string& text) {
-    const auto& t = Util::host().textWithoutLua;
-    return t ? t(text) : text;
-}
-
 }  // namespace
 
 int64_t Util::GetTime() {
@@ -53,10 +48,11 @@ std::string Util::TimeToString(float t) {
     int64_t hours = trunc(r / 3600.0f);
     int64_t minutes = trunc((r - float(hours) * 3600.0f) / 60.0f);
     int64_t seconds = trunc(r - float(hours) * 3600.0f - float(minutes) * 60.0f);
-    if (days > 0) return Format(Translate("{0}天{1}时"), days, Format("{0:D2}", hours));
-    if (hours > 0) return Format(Translate("{0}时{1}分"), hours, Format("{0:D2}", minutes));
-    if (minutes > 0) return Format(Translate("{0}分{1}秒"), minutes, Format("{0:D2}", seconds));
-    return Format(Translate("{0}秒"), seconds);
+    if (days > 0) return Format(TEXTWithoutLua("{0}天{1}时"), days, Format("{0:D2}", hours));
+    if (hours > 0) return Format(TEXTWithoutLua("{0}时{1}分"), hours, Format("{0:D2}", minutes));
+    if (minutes > 0)
+        return Format(TEXTWithoutLua("{0}分{1}秒"), minutes, Format("{0:D2}", seconds));
+    return Format(TEXTWithoutLua("{0}秒"), seconds);
 }
 
 std::string Util::GetShowUnitByBytes(float n, const std::optional<std::string>& format) {

@@ -25,6 +25,7 @@
 #include "world/MapNode.h"
 #include "world/SceneMap.h"
 #include "world/UtilWorld.h"
+#include "ui/ImageAlphaFade.h"
 #include "util/Util.h"
 
 namespace {
@@ -71,6 +72,8 @@ void BindWorldObjects(Engine::LuaState& lua);
 
 KIV_LUA_BINDINGS(world) {
     using Engine::LuaClass;
+    // The ui library cannot see the battle clock; its battle-time fade reads it through this.
+    Kiv::ImageAlphaFade::BattleDeltaTime() = &FightTime::deltaTime;
     BindWorldObjects(lua);
 
     Engine::LuaEnum<MapColorCode>(lua, "Kiv.B3.Base.MapColor",

@@ -43,6 +43,7 @@ struct ValueAnimators : ::testing::Test {
     }
     void TearDown() override {
         Kiv::Util::host().textWithoutLua = nullptr;
+        Kiv::ImageAlphaFade::BattleDeltaTime() = nullptr;
         Engine::Debug::SetConsoleEcho(true);
     }
     std::shared_ptr<Engine::GameObject> UiObject(const std::string& name) {
@@ -208,6 +209,20 @@ TEST_F(ValueAnimators, CountdownTextKeepsItsUnitBudgetAndTranslatesEachPattern) 
         )lua");
         EXPECT_EQ(text->text(), c.shows);
     }
+
+    // Translations with braces of their own (a second placeholder, a format, escapes) still
+    // come out as Format writes them.
+    Kiv::Util::host().textWithoutLua = [](const std::string& s) -> std::string {
+        if (s == "{0}分钟") return "[{0}|{0}]";
+        if (s == "{0}秒") return "{0:D2}{{s}}";
+        return s;
+    };
+    auto other = UiObject("TxtTimer2");
+    auto otherText = other->AddComponent<Engine::Text>();
+    auto otherTimer = other->AddComponent<Kiv::TimerOutCtr>();
+    otherTimer->set_text(otherText.get());
+    otherTimer->InitProgress(100000, 65.5f);
+    EXPECT_EQ(otherText->text(), "[1|1]05{s}");
 }
 
 TEST_F(ValueAnimators, CountdownFillsAndCallsBackOnceWhenTheTimeRunsOut) {
@@ -295,6 +310,34 @@ TEST_F(ValueAnimators, MaterialAlphaFadesBackAndForthOnItsOwnMaterial) {
             EXPECT_FLOAT_EQ(color[1], 0.25f) << "the colour itself stays";
         }
         EXPECT_FLOAT_EQ(shared->GetColor("_Color")[3], 1) << "the shared material is untouched";
+    }
+}
+
+TEST_F(ValueAnimators, MaterialAlphaFadeFollowsTheBattleClockNotTheFrame) {
+    // Frames of 0.25 s while the battle clock is paused or runs at double speed.
+    struct Case {
+        float battleScale;
+        std::vector<float> alphas;  // each frame, from 0.2 to 1 over one battle second
+    };
+    const Case cases[] = {{0, {0.2f, 0.2f, 0.2f}}, {2, {0.6f, 1, 0.6f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.battleScale);
+        Kiv::ImageAlphaFade::BattleDeltaTime() = [&c] {
+            return Engine::Time::deltaTime() * c.battleScale;
+        };
+        auto go = Engine::GameObject::Create("Glow");
+        auto renderer = go->AddComponent<Engine::MeshRenderer>();
+        renderer->set_sharedMaterial(std::make_shared<Engine::Material>());
+        renderer->sharedMaterial()->SetColor("_Color", {1, 1, 1, 1});
+        auto fade = Kiv::ImageAlphaFade::Get(go.get());
+        ASSERT_NE(fade, nullptr);
+        fade->MinAlpha = 0.2f;
+        fade->set_enabled(false);
+        fade->set_enabled(true);  // takes the ends again, with the new MinAlpha
+        for (size_t i = 0; i < c.alphas.size(); ++i) {
+            Frame(0.25);
+            EXPECT_NEAR(renderer->material()->GetColor("_Color")[3], c.alphas[i], 1e-4) << i;
+        }
     }
 }
 

@@ -204,6 +204,20 @@ bool Effect::SufUpdate() {
     return _endHitTime <= 0;
 }
 
+bool Effect::StepToHit(bool started, const std::function<bool()>& activate) {
+    if (!IsRegistered() || IsPause() || _finish || !started) return false;
+    if (_effect && !_effect->activeSelf() && !TargetIsLive()) {
+        Finish();
+        return false;
+    }
+    if (!DelayUpdate()) return false;
+    if (ShowAfterDelay()) {
+        const uint64_t use = Use();
+        if (!activate() || use != Use()) return false;
+    }
+    return PreUpdate();
+}
+
 EffectInfoBase* Effect::SpawnVisualRecord(bool (*fits)(EffectInfoBase*), const std::string& wanted,
                                           bool isCache) {
     _effect = SpawnGameObject(_assetPath, INIT_POS, INIT_ROT, isCache);

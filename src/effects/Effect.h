@@ -5,6 +5,7 @@
 // finish go to Lua through CallbackManager; Lua destroys the effect after the finish. The kinds
 // derive from this class; each one overrides Init and runs its own timeline in Update.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +96,9 @@ protected:
     bool DelayUpdate();
     bool PreUpdate();
     bool SufUpdate();
+    // The frame's gates up to the end of the start-hit wait, activate aiming the visual when it
+    // shows after its delay (false when that finished the effect); false when the frame stops.
+    bool StepToHit(bool started, const std::function<bool()>& activate);
 
     // Spawns the visual instance at the spawn pose (pooled unless isCache is false) and takes its
     // first record. A record that is missing or not a Record is logged and the effect finishes,

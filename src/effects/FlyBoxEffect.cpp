@@ -3,7 +3,6 @@
 #include "effects/EffectManager.h"
 #include "engine/core/Transform.h"
 #include "util/Debugger.h"
-#include "world/CallbackCs2LuaType.h"
 #include "world/ColliderListener.h"
 
 namespace Kiv::B3::Base {
@@ -44,12 +43,9 @@ void FlyBoxEffect::Init(int32_t id) {
 }
 
 void FlyBoxEffect::Reset() {
-    Effect::Reset();
+    VolumeShotEffect::Reset();
     _flyBoxEffectInfo = nullptr;
     _start = false;
-    _ids.Release();
-    _isHitDone = false;
-    _projectcontroller = nullptr;
     _effectType = FlyBoxEffectType::None;
     _targetPos = {};
 }
@@ -75,17 +71,7 @@ bool FlyBoxEffect::InitActive() {
 }
 
 void FlyBoxEffect::Update() {
-    if (!IsRegistered() || IsPause() || _finish || !_start) return;
-    if (_effect && !_effect->activeSelf() && !TargetIsLive()) {
-        Finish();
-        return;
-    }
-    if (!DelayUpdate()) return;
-    if (ShowAfterDelay()) {
-        const uint64_t use = Use();
-        if (!InitActive() || use != Use()) return;
-    }
-    if (!PreUpdate()) return;
+    if (!StepToHit(_start, [this] { return InitActive(); })) return;
     if (!_isHitDone) {
         const uint64_t use = Use();
         OnHitAction(_ids.IdsValue());
@@ -94,32 +80,7 @@ void FlyBoxEffect::Update() {
         if (p && p->isHitPoint) _isHitDone = true;
         return;
     }
-    if (SufUpdate() && !_finish) {
-        const uint64_t use = Use();
-        OnEndAction({});
-        if (use != Use() || _finish) return;
-        Finish();
-    }
-}
-
-void FlyBoxEffect::OnHitAction(const Engine::Value& o) {
-    Report(static_cast<int32_t>(CallbackCs2LuaType::OnHitAction), CharacterIdsInVolume::IntsOf(o));
-}
-
-void FlyBoxEffect::Destroy() {
-    if (ProjectileBase* p = GetProjectile()) {
-        SetProjectleState(true);
-        p->Destroy();
-    }
-    _projectcontroller = nullptr;
-    // The pooled visual must not report to this effect any more.
-    _ids.Release();
-    Effect::Destroy();
-}
-
-std::shared_ptr<Engine::GameObject> FlyBoxEffect::GetEndAnimateObject() {
-    ProjectileBase* p = GetProjectile();
-    return p ? p->GetMainObject() : nullptr;
+    EndStep();
 }
 
 }  // namespace Kiv::B3::Base

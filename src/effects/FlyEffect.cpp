@@ -35,6 +35,10 @@ void FlyEffect::Init(int32_t id) {
         Finish();
         return;
     }
+    Launch();
+}
+
+void FlyEffect::Launch() {
     _start = true;
     if (_delayTime <= 0) {
         const uint64_t use = Use();

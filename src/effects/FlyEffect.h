@@ -27,6 +27,8 @@ protected:
     virtual bool InitActive();
     // The visual and its projectile; false (and finished) when the template lacks either.
     bool TakeVisual();
+    // The end of Init shared with the position fly: aims now, or hides until the delay passed.
+    void Launch();
     // The world position of the target's spine joint, or the target's own when it has none
     // (logged; the position fly logs the shorter message).
     static Engine::Vector3 SpinePosition(Character& target, int32_t targetId, bool namePrefab);

@@ -3,7 +3,6 @@
 #include "effects/EffectManager.h"
 #include "engine/core/Transform.h"
 #include "util/Debugger.h"
-#include "world/CallbackCs2LuaType.h"
 #include "world/FanColliderListener.h"
 
 namespace Kiv::B3::Base {
@@ -54,13 +53,10 @@ void FlyFanEffect::Init(int32_t id) {
 }
 
 void FlyFanEffect::Reset() {
-    Effect::Reset();
+    VolumeShotEffect::Reset();
     _flyFanEffectInfo = nullptr;
-    _isHitDone = false;
     _effectBeat = 0;
     _boxCollider = nullptr;
-    _ids.Release();
-    _projectcontroller = nullptr;
 }
 
 Character* FlyFanEffect::AimedTarget() const {
@@ -89,31 +85,7 @@ void FlyFanEffect::Update() {
         OnHitAction(_ids.IdsValue());
         if (use != Use() || _finish) return;
     }
-    if (SufUpdate() && !_finish) {
-        const uint64_t use = Use();
-        OnEndAction({});
-        if (use != Use() || _finish) return;
-        Finish();
-    }
-}
-
-void FlyFanEffect::OnHitAction(const Engine::Value& o) {
-    Report(static_cast<int32_t>(CallbackCs2LuaType::OnHitAction), CharacterIdsInVolume::IntsOf(o));
-}
-
-void FlyFanEffect::Destroy() {
-    if (ProjectileBase* p = GetProjectile()) {
-        SetProjectleState(true);
-        p->Destroy();
-    }
-    _projectcontroller = nullptr;
-    _ids.Release();
-    Effect::Destroy();
-}
-
-std::shared_ptr<Engine::GameObject> FlyFanEffect::GetEndAnimateObject() {
-    ProjectileBase* p = GetProjectile();
-    return p ? p->GetMainObject() : nullptr;
+    EndStep();
 }
 
 }  // namespace Kiv::B3::Base

@@ -64,17 +64,7 @@ bool LaserEffect::InitActive() {
 }
 
 void LaserEffect::Update() {
-    if (!IsRegistered() || IsPause() || _finish || !_start) return;
-    if (_effect && !_effect->activeSelf() && !TargetIsLive()) {
-        Finish();
-        return;
-    }
-    if (!DelayUpdate()) return;
-    if (ShowAfterDelay()) {
-        const uint64_t use = Use();
-        if (!InitActive() || use != Use()) return;
-    }
-    if (!PreUpdate()) return;
+    if (!StepToHit(_start, [this] { return InitActive(); })) return;
     Character* attacker = FindCharacter(_attackerId);
     Character* target = FindCharacter(_targetId);
     if (!attacker || !target) {

@@ -13,14 +13,7 @@ void PositionFlyEffect::Init(int32_t id) {
     _isHitDone = false;
     _delayTime = effectInfo()->_delayTime;
     _endHitTime = effectInfo()->_endHitTime;
-    _start = true;
-    if (_delayTime <= 0) {
-        const uint64_t use = Use();
-        if (!InitActive() || use != Use()) return;
-    } else {
-        _effect->SetActive(false);
-    }
-    SetProjectleState(false);
+    Launch();
 }
 
 void PositionFlyEffect::Reset() {

@@ -10,7 +10,9 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Object.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector4.h"
 
 namespace Engine {
 
@@ -22,7 +24,39 @@ public:
 
     // The properties of a material are the colours, floats and textures it lists.
     bool HasProperty(const std::string& name) const {
-        return colors.count(name) || floats.count(name) || textures.count(name);
+        return colors.count(name) || floats.count(name) || textures.count(name) ||
+               vectors.count(name) || matrices.count(name);
+    }
+    // Integers are kept as floats, as the engine's materials do.
+    int GetInt(const std::string& name) const { return static_cast<int>(GetFloat(name)); }
+    void SetInt(const std::string& name, int v) { floats[name] = static_cast<float>(v); }
+    Vector4 GetVector(const std::string& name) const {
+        auto it = vectors.find(name);
+        return it == vectors.end() ? Vector4() : it->second;
+    }
+    void SetVector(const std::string& name, const Vector4& v) { vectors[name] = v; }
+    Matrix4x4 GetMatrix(const std::string& name) const {
+        auto it = matrices.find(name);
+        return it == matrices.end() ? Matrix4x4::identity() : it->second;
+    }
+    void SetMatrix(const std::string& name, const Matrix4x4& m) { matrices[name] = m; }
+    // Index of the shader's pass of that name, or -1 (also without a shader).
+    int FindPass(const std::string& pass) const {
+        if (!shader) return -1;
+        for (size_t i = 0; i < shader->passNames.size(); ++i)
+            if (shader->passNames[i] == pass) return static_cast<int>(i);
+        return -1;
+    }
+    // Takes every property value of another material; shader and queue stay.
+    void CopyPropertiesFromMaterial(const Material& other) {
+        colors = other.colors;
+        floats = other.floats;
+        textures = other.textures;
+        vectors = other.vectors;
+        matrices = other.matrices;
+        textureScales = other.textureScales;
+        textureOffsets = other.textureOffsets;
+        shaderKeywords = other.shaderKeywords;
     }
     // Absent colours read as (0, 0, 0, 0) and absent floats as 0.
     Color GetColor(const std::string& name) const {
@@ -47,6 +81,8 @@ public:
     std::map<std::string, Color> colors;
     std::map<std::string, float> floats;
     std::map<std::string, std::shared_ptr<Texture2D>> textures;
+    std::map<std::string, Vector4> vectors;
+    std::map<std::string, Matrix4x4> matrices;
     int renderQueue = 2000;  // the geometry queue, as a shader without a queue tag gives
 
     // The texture "_MainTex".

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/AssetType.h"
 #include "engine/core/Object.h"
@@ -15,6 +16,9 @@ public:
     ~Shader() override;
     static const AssetType& StaticType() { return AssetTypes::Shader(); }
     std::string TypeName() const override { return StaticType().FullName(); }
+
+    // Names of the shader's passes, in pass order (a "ShadowCaster" pass casts shadows).
+    std::vector<std::string> passNames;
 
     // The first live, not destroyed shader of that name (in creation order); null when none.
     static std::shared_ptr<Shader> Find(std::string_view name);

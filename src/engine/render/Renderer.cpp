@@ -41,6 +41,8 @@ std::shared_ptr<Material> Renderer::CopyOf(const Material& m) {
     copy->colors = m.colors;
     copy->floats = m.floats;
     copy->textures = m.textures;
+    copy->vectors = m.vectors;
+    copy->matrices = m.matrices;
     copy->textureScales = m.textureScales;
     copy->textureOffsets = m.textureOffsets;
     copy->renderQueue = m.renderQueue;

@@ -8,6 +8,7 @@
 
 #include "engine/assets/Material.h"
 #include "engine/core/Behaviour.h"
+#include "engine/math/Bounds.h"
 
 namespace Engine {
 
@@ -21,6 +22,8 @@ public:
     int sortingOrder = 0;
     bool receiveShadows = true;
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    // World-space box of what it draws; set by the content (no mesh is measured here).
+    Bounds bounds;
 
     std::shared_ptr<Material> sharedMaterial() const {
         return sharedMaterials.empty() ? nullptr : sharedMaterials.front();

@@ -46,8 +46,11 @@
 #include "ui/UIButton.h"
 #include "engine/lua/LuaValue.h"
 #include "engine/render/Camera.h"
+#include "ui/UIEnterLayoutAnim.h"
 #include "ui/UIEventListener.h"
 #include "ui/UIHighLightMask.h"
+#include "ui/UIRewardAnimCtrlor.h"
+#include "ui/UIScaleFadeManager.h"
 #include "ui/UiHelper.h"
 #include "ui/UIEventListenerManager.h"
 #include "ui/UIFade.h"
@@ -328,6 +331,69 @@ void RegisterHighLightMasks(Engine::LuaState& lua) {
         .Base<Engine::Behaviour>()
         .Property("_guideGoList", &Kiv::UiHelper::_guideGoList)
         .Property("_guideGoKeyList", &Kiv::UiHelper::_guideGoKeyList);
+}
+
+// The sequenced entrances: layout slide-in, children popping in, reward cells growing.
+void RegisterSequencedEffects(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace Kiv;
+    UIEnterLayoutAnim::RegisterType();
+    LuaClass<UIEnterLayoutAnim>(lua, "Kiv.UIEnterLayoutAnim")
+        .Base<Engine::Behaviour>()
+        .Method("StartAnim", &UIEnterLayoutAnim::StartAnim)
+        .Property("isHoriziontal", &UIEnterLayoutAnim::isHoriziontal)
+        .Property("playEveryTime", &UIEnterLayoutAnim::playEveryTime)
+        .Property("speed", &UIEnterLayoutAnim::speed);
+
+    using S = UIScaleFadeManager;
+    S::RegisterType();
+    LuaClass<S> s(lua, "Kiv.UIScaleFadeManager");
+    s.Base<Engine::Behaviour>()
+        .Method("StartAnimate", &S::StartAnimate)
+        .Method("StopAnimate", &S::StopAnimate)
+        .Property("animateName", &S::animateName)
+        .Property("animateTag", &S::animateTag)
+        .Property("autoOptimizeAnimCullMode", &S::autoOptimizeAnimCullMode)
+        .Property("childDeepCount", &S::childDeepCount)
+        .Property("childName", &S::childName)
+        .Property("endAnimateName", &S::endAnimateName)
+        .Property("endAnimateTag", &S::endAnimateTag)
+        .Property("filterChildName", &S::filterChildName)
+        .Property("from", &S::from)
+        .Property("isAwakeStart", &S::isAwakeStart)
+        .Property("isCloneAnimate", &S::isCloneAnimate)
+        .Property("isForcedActive", &S::isForcedActive)
+        .Property("isReStart", &S::isReStart)
+        .Property("isStartImmediate", &S::isStartImmediate)
+        .Property("nextDution", &S::nextDution)
+        .Property("onceDution", &S::onceDution)
+        .Property("skipHideChildren", &S::skipHideChildren)
+        .Property("to", &S::to);
+    // Each report is spread as arguments: the child's index, or nothing at the end.
+    using XArgs = Util::VoidDelegateXArgs S::*;
+    const std::pair<const char*, XArgs> reports[] = {{"finished", &S::finished},
+                                                     {"onceFinished", &S::onceFinished}};
+    for (const auto& [name, field] : reports) {
+        s.Property(
+            name, [field](const S& m) { return bool(m.*field); },
+            [field](S& m, std::optional<Engine::LuaFunction> fn) {
+                m.*field =
+                    fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
+            });
+    }
+
+    using R = UIRewardAnimCtrlor;
+    R::RegisterType();
+    LuaClass<R>(lua, "Kiv.UIRewardAnimCtrlor")
+        .Base<Engine::Behaviour>()
+        .Method("Launch",
+                [](R& r, bool fireDelay, std::optional<Engine::LuaFunction> fn) {
+                    std::function<void(int)> report;
+                    if (fn && fn->IsValid()) report = [f = *fn](int i) { f.Call<void>(i); };
+                    r.Launch(fireDelay, std::move(report));
+                })
+        .Method("SetPause", &R::SetPause)
+        .Method("StopPause", &R::StopPause);
 }
 
 void RegisterListeners(Engine::LuaState& lua) {
@@ -1025,6 +1091,7 @@ KIV_LUA_BINDINGS(ui) {
     RegisterCommonControls(lua);
     RegisterListeners(lua);
     RegisterHighLightMasks(lua);
+    RegisterSequencedEffects(lua);
     RegisterLists(lua);
     RegisterCarousels(lua);
     RegisterImageEx(lua);

@@ -16,6 +16,9 @@
 
 namespace Engine {
 
+// Only recorded: nothing here is culled.
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+
 class Animator : public Behaviour {
 public:
     static constexpr const char* kLayerName = "Base Layer";
@@ -25,6 +28,8 @@ public:
     }
     // Enters the controller's default state; null leaves the animator with nothing to play.
     void set_runtimeAnimatorController(std::shared_ptr<RuntimeAnimatorController> controller);
+
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
 
     float speed() const { return _speed; }
     void set_speed(float speed) { _speed = speed; }

@@ -1,0 +1,267 @@
+#include "world/units/Soldier.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/assets/AssetType.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/NavMeshAgent.h"
+#include "engine/physics/NavMeshPath.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "resources/ResourceManager.h"
+#include "util/Util.h"
+#include "world/BattleUtil.h"
+
+namespace Kiv::B3::Base {
+
+namespace {
+
+ResourceManager& Resources() {
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!resources) throw std::runtime_error("no resource manager");
+    return *resources;
+}
+
+void GiveBack(const std::shared_ptr<Engine::GameObject>& go) {
+    if (!go || go->IsDestroyed()) return;
+    go->transform()->SetParent(nullptr);
+    if (ResourceManager* resources = ResourceManager::Instance()) {
+        resources->DeSpawnGameObject(go);
+    } else {
+        Engine::Destroy(go);
+    }
+}
+
+}  // namespace
+
+void Soldier::RegisterTypes() {
+    Character::RegisterTypes();
+    static const bool done = [] {
+        Engine::TypeRegistry::Get().Register<Soldier, Character>("Kiv.B3.Base.Soldier");
+        return true;
+    }();
+    (void)done;
+}
+
+void Soldier::Init(int32_t id) {
+    Character::Init(id);
+    CreateModel(Engine::Vector3(0, 0, 0), Engine::Quaternion::identity());
+    _navPath = std::make_shared<Engine::NavMeshPath>();
+}
+
+void Soldier::CreateModel(const Engine::Vector3& localPosition,
+                          const Engine::Quaternion& localRotation) {
+    auto model = Resources().SpawnGameObject(_modelPath, INIT_POS, INIT_ROT, true);
+    if (!model)
+        throw std::runtime_error("soldier " + std::to_string(_id) + ": no model " + _modelPath);
+    Engine::Transform* t = model->transform();
+    t->SetParent(transform(), true);
+    t->set_localScale({1, 1, 1});
+    t->set_localPosition(localPosition);
+    t->set_localRotation(localRotation);
+    model->set_name(Util::GetAdjustPrefabName(model->name()));
+    _model = model;
+    _cc = Engine::WeakRef<Engine::CapsuleCollider>(
+        model->GetComponentInChildren<Engine::CapsuleCollider>(true));
+    InitGua(t);
+    InitAnimationPlayer();
+    Character::CreateModel(localPosition, localRotation);
+}
+
+void Soldier::ReleaseModel() {
+    RemoveRenderAnimate();
+    if (!_model) return;
+    GiveBack(_model);
+    _model.reset();
+}
+
+void Soldier::ChangeModel(const std::string& path) {
+    _modelPath = path;
+    Engine::Vector3 position(0, 0, 0);
+    Engine::Quaternion rotation = Engine::Quaternion::identity();
+    if (_model) {
+        position = _model->transform()->localPosition();
+        rotation = _model->transform()->localRotation();
+    }
+    ReleaseModel();
+    CreateModel(position, rotation);
+}
+
+void Soldier::ShowModel(bool show) {
+    if (_model) _model->SetActive(show);
+}
+
+void Soldier::ShowTomb(float y, const std::string& path) {
+    auto tomb = Resources().SpawnGameObject(path, INIT_POS, INIT_ROT, true);
+    if (!tomb) throw std::runtime_error("soldier " + std::to_string(_id) + ": no tomb " + path);
+    ReleaseTomb();
+    tomb->transform()->SetParent(transform(), true);
+    const Engine::Vector3 at = transform()->position();
+    tomb->transform()->set_position({at.x, y, at.z});
+    tomb->transform()->set_rotation(Engine::Quaternion::identity());
+    _tomb = tomb;
+}
+
+void Soldier::ReleaseTomb() {
+    GiveBack(_tomb);
+    _tomb.reset();
+}
+
+Engine::NavMeshAgent* Soldier::NeedAgent() const {
+    Engine::NavMeshAgent* agent = _navMeshAgent.get();
+    if (!agent)
+        throw std::logic_error("soldier " + std::to_string(_id) + " has no navigation agent");
+    return agent;
+}
+
+void Soldier::InitNavMeshAgent(int32_t value) {
+    auto agent = GetComponent<Engine::NavMeshAgent>();
+    if (!agent) agent = gameObject()->AddComponent<Engine::NavMeshAgent>();
+    agent->acceleration = 500;
+    agent->angularSpeed = 3600;
+    agent->set_enabled(true);
+    agent->obstacleAvoidanceType = Engine::ObstacleAvoidanceType::NoObstacleAvoidance;
+    agent->radius = 0.4f;
+    agent->height = GetHeight();
+    agent->avoidancePriority = 99;
+    agent->baseOffset = 0;
+    agent->speed = _speed;
+    agent->areaMask = BattleUtil::GetAreaMaskByLocationType(value);
+    agent->autoTraverseOffMeshLink = false;
+    agent->autoRepath = true;
+    _navMeshAgent = Engine::WeakRef<Engine::NavMeshAgent>(agent);
+}
+
+void Soldier::Goto(const Engine::Vector3& dest, float range) {
+    SetEnableNavMeshAgent(true);
+    ObjectBase::Goto(_navMeshAgent.get(), dest, range);
+    PlayRunAnimation();
+}
+
+void Soldier::SetEnableNavMeshAgent(bool isEnable) {
+    Engine::NavMeshAgent* agent = NeedAgent();
+    if (agent->enabled() != isEnable) agent->set_enabled(isEnable);
+}
+
+void Soldier::SetSpeed(float speed) {
+    if (Engine::NavMeshAgent* agent = _navMeshAgent.get()) {
+        agent->speed = speed;
+    } else {
+        _speed = speed;
+    }
+}
+
+float Soldier::GetRunAnimationSpeed() const {
+    Engine::NavMeshAgent* agent = _navMeshAgent.get();
+    return std::clamp((agent ? agent->speed : 1.0f) / 3, 0.0f, 5.0f);
+}
+
+float Soldier::GetWidth() const {
+    Engine::CapsuleCollider* cc = _cc.get();
+    if (!cc) throw std::logic_error("soldier " + std::to_string(_id) + " has no capsule collider");
+    return cc->radius;
+}
+
+float Soldier::GetHeight() const {
+    Engine::CapsuleCollider* cc = _cc.get();
+    if (!cc) throw std::logic_error("soldier " + std::to_string(_id) + " has no capsule collider");
+    return cc->height;
+}
+
+void Soldier::Update() {
+    Character::Update();
+    ChackUpdateScale();
+    CheckRefindPath(_navMeshAgent.get());
+}
+
+Engine::Renderer* Soldier::BodyRenderer(std::string& key) const {
+    if (_tomb) {
+        key = gameObject()->name();
+        // Active ones only: the hidden model is skipped, the tomb is found.
+        return gameObject()->GetComponentInChildren<Engine::MeshRenderer>().get();
+    }
+    if (!_model) return nullptr;
+    key = _model->name();
+    if (auto skinned = _model->GetComponentInChildren<Engine::SkinnedMeshRenderer>(true))
+        return skinned.get();
+    return _model->GetComponentInChildren<Engine::MeshRenderer>(true).get();
+}
+
+std::optional<Character::MaterialMap> Soldier::GetMaterials() const {
+    MaterialMap out;
+    std::string key;
+    // The renderer's own copies, so that colour changes never touch the shared assets.
+    if (Engine::Renderer* r = BodyRenderer(key)) out.emplace_back(key, r->materials());
+    return out;
+}
+
+void Soldier::SetModelMainTex(const std::string& texturePath) {
+    _modelMainTex = std::dynamic_pointer_cast<Engine::Texture2D>(
+        Resources().SpawnRawResources(texturePath, Engine::AssetTypes::Texture2D()));
+    if (!_modelMainTex) return;
+    bool changed = false;
+    if (auto map = GetMaterials()) {
+        for (const auto& [name, mats] : *map) {
+            for (const auto& mat : mats) {
+                if (!mat || !mat->HasProperty("_MainTex")) continue;
+                mat->set_mainTexture(_modelMainTex);
+                changed = true;
+            }
+        }
+    }
+    if (changed) OnModelMaterialChange();
+}
+
+void Soldier::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
+    SaveOriginBodyMaterials();
+    RecoverAllBodyMaterial();
+    auto loaded = GetMaterial(matPath);
+    if (!loaded)
+        throw std::runtime_error("soldier " + std::to_string(_id) + ": no material " + matPath);
+    auto copy = Engine::Renderer::CopyOf(*loaded);
+    Resources().DespawnRawResources(loaded);
+    std::string key;
+    Engine::Renderer* r = BodyRenderer(key);
+    if (!r) throw std::runtime_error("soldier " + std::to_string(_id) + " has no body renderer");
+    if (auto first = r->sharedMaterial()) copy->set_mainTexture(first->mainTexture());
+    r->sharedMaterials = {copy};
+}
+
+void Soldier::RecoverAllBodyMaterial() {
+    if (_originBodyMaterials.empty()) return;
+    std::string key;
+    Engine::Renderer* r = BodyRenderer(key);
+    if (!r) return;
+    for (const auto& [name, saved] : _originBodyMaterials) {
+        if (name != key) continue;
+        r->sharedMaterials = saved;
+        return;
+    }
+}
+
+void Soldier::OnDead() {
+    DestroyHpBar();
+    DestroyShadow();
+    ShowModel(false);
+}
+
+void Soldier::OnRebirth() {
+    ShowModel(true);
+    ReleaseTomb();
+}
+
+void Soldier::Destroy() {
+    RecoverAllBodyMaterial();
+    ReleaseModel();
+    if (_attachObject && !_attachObject->IsDestroyed()) Engine::Destroy(_attachObject);
+    _attachObject.reset();
+    ReleaseTomb();
+    Character::Destroy();
+}
+
+}  // namespace Kiv::B3::Base

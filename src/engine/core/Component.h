@@ -72,11 +72,16 @@ protected:
     virtual void LateUpdate() { _skip |= kSkipLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Rendering: a camera is about to draw this object's renderer (Camera::current() is it);
+    // a camera has drawn its objects.
+    virtual void OnWillRenderObject() {}
+    virtual void OnRenderObject() {}
     virtual void OnApplicationFocus(bool focus) {}
     virtual void OnApplicationPause(bool pause) {}
     virtual void OnApplicationQuit() {}
 
 private:
+    friend class Camera;  // calls the rendering notifications
     friend class Runtime;
     friend class GameObject;
     friend class RoutineScheduler;

@@ -1,5 +1,9 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -154,6 +158,66 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
 
 Ray Camera::ScreenPointToRay(const Vector3& screen) const {
     return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+namespace {
+Camera*& Current() {
+    static Camera* camera = nullptr;
+    return camera;
+}
+std::vector<std::pair<int, std::function<void(Camera*)>>>& PreRender() {
+    static std::vector<std::pair<int, std::function<void(Camera*)>>> handlers;
+    return handlers;
+}
+}  // namespace
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    Transform* t = transform();
+    Matrix4x4 world =
+        t ? Matrix4x4::TRS(t->position(), t->rotation(), Vector3(1, 1, 1)) : Matrix4x4::identity();
+    return Matrix4x4(Matrix4x4::Scale(Vector3(1, 1, -1)) * world.inverse());
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    if (orthographic) {
+        float hh = orthographicSize, hw = hh * aspect();
+        return Matrix4x4::Ortho(-hw, hw, -hh, hh, nearClipPlane, farClipPlane);
+    }
+    return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Camera* Camera::current() {
+    return Current();
+}
+
+int Camera::AddPreRender(std::function<void(Camera*)> handler) {
+    static int next = 0;
+    PreRender().emplace_back(++next, std::move(handler));
+    return next;
+}
+
+void Camera::RemovePreRender(int token) {
+    std::erase_if(PreRender(), [token](const auto& h) { return h.first == token; });
+}
+
+void Camera::Render() {
+    Current() = this;
+    auto enabled = [](const Component& c) { return !c.IsDestroyed() && c.IsEnabledSelf(); };
+    for (auto& r : FindObjectsOfType<Renderer>()) {
+        if (!enabled(*r)) continue;
+        for (auto& c : r->gameObject()->GetComponents<Component>())
+            if (enabled(*c)) c->OnWillRenderObject();
+    }
+    auto handlers = PreRender();  // a handler may remove itself
+    for (auto& [token, handler] : handlers) handler(this);
+    for (auto* go : Runtime::Current().ActiveObjects())
+        for (auto& c : go->GetComponents<Component>())
+            if (enabled(*c)) c->OnRenderObject();
+    Current() = nullptr;
 }
 
 }  // namespace Engine

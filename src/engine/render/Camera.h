@@ -4,11 +4,13 @@
 // its scale is ignored. Viewport coordinates run 0..1 from the lower left of the viewport;
 // screen coordinates are pixels from the lower left of the screen. The z of a converted point
 // is its distance in front of the camera along the view axis (negative behind it).
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
@@ -56,6 +58,20 @@ public:
     // axis (orthographic).
     Ray ViewportPointToRay(const Vector3& viewport) const;
     Ray ScreenPointToRay(const Vector3& screen) const;
+
+    // Camera looking down -Z (the engine's camera looks along +Z), for the projection below.
+    Matrix4x4 worldToCameraMatrix() const;
+    Matrix4x4 projectionMatrix() const;
+
+    // One rendering: renderers that take part hear OnWillRenderObject, then the pre-render
+    // handlers run, then every behaviour hears OnRenderObject. Nothing is drawn here, and
+    // there is no culling: every enabled renderer on an active object takes part.
+    void Render();
+    // The camera rendering now, or null.
+    static Camera* current();
+    // Called before each camera renders; the token removes it.
+    static int AddPreRender(std::function<void(Camera*)> handler);
+    static void RemovePreRender(int token);
 
     // Half the view's width and height at a distance in front of the camera.
     float HalfHeightAt(float distance) const;

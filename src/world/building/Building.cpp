@@ -223,10 +223,7 @@ void Building::ShowModel(bool flag) {
 }
 
 void Building::SetNodeActive(Engine::GameObject& node, bool active) {
-    bool known = false;
-    for (const auto& [n, before] : _nodeStates) known = known || n.get() == &node;
-    if (!known)
-        _nodeStates.emplace_back(Engine::WeakRef<Engine::GameObject>(&node), node.activeSelf());
+    RememberOnce(_nodeStates, &node, [&] { return node.activeSelf(); });
     node.SetActive(active);
 }
 

@@ -298,6 +298,20 @@ protected:
     void CollectAnimationSpeeds();
     // Shows or hides a node of the model, remembering how the template had it.
     void SetNodeActive(Engine::GameObject& node, bool active);
+    // Keeps the value an object had before its first change only: that is what goes back.
+    template <class T, class Value, class Get>
+    static void RememberOnce(std::vector<std::pair<Engine::WeakRef<T>, Value>>& saved, T* key,
+                             Get&& before) {
+        for (const auto& e : saved)
+            if (e.first.get() == key) return;
+        saved.emplace_back(Engine::WeakRef<T>(key), before());
+    }
+    // Loads a material asset; null (and a log line naming the kind) when the path gives none.
+    std::shared_ptr<Engine::Material> LoadSwapMaterial(const std::string& path,
+                                                       const char* kind = "building") const;
+    // A copy of loaded in slot 0 of slots, with the renderer's own texture and light map.
+    static void PutSwapCopyFirst(Engine::Renderer& r, const Engine::Material& loaded,
+                                 MaterialList slots);
     void CheckUpdateChangeColor();
     // Selection leftovers that Clear and Destroy drop at once: arrows, discs, holder, blink.
     void ReleaseSelection();
@@ -388,8 +402,6 @@ private:
     void SwapBodyRenderers(const std::function<void(Engine::Renderer&)>& swap);
     void DropFire();
     void ApplyColorChange(Engine::Material& mat) const;
-    // Loads a material asset; null (and a log line) when the path gives none.
-    std::shared_ptr<Engine::Material> LoadSwapMaterial(const std::string& path) const;
 };
 
 }  // namespace Kiv::B3::Base

@@ -283,11 +283,26 @@ void Building::CopyLightMap(Engine::Material& mat, const Engine::Material& oldMa
     mat.textures[kLightMap] = it->second;
 }
 
-std::shared_ptr<Engine::Material> Building::LoadSwapMaterial(const std::string& path) const {
+std::shared_ptr<Engine::Material> Building::LoadSwapMaterial(const std::string& path,
+                                                             const char* kind) const {
     auto mat = GetMaterial(path);
     if (!mat)
-        Debugger::LogError("building {0}: {1} is not a material, nothing swapped", GetId(), path);
+        Debugger::LogError("{0} {1}: {2} is not a material, nothing swapped", kind, GetId(), path);
     return mat;
+}
+
+void Building::PutSwapCopyFirst(Engine::Renderer& r, const Engine::Material& loaded,
+                                MaterialList slots) {
+    auto copy = Engine::Renderer::CopyOf(loaded);
+    if (auto first = r.sharedMaterial()) {
+        copy->set_mainTexture(first->mainTexture());
+        CopyLightMap(*copy, *first);
+    }
+    if (slots.empty())
+        slots.push_back(copy);
+    else
+        slots[0] = copy;
+    r.sharedMaterials = std::move(slots);
 }
 
 // The model's own materials saved (and put back), then each mesh or skinned renderer of its body
@@ -314,19 +329,8 @@ void Building::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
     // Loaded first: a path that gives no material leaves the renderers as they are.
     auto loaded = LoadSwapMaterial(matPath);
     if (!loaded) return;
-    SwapBodyRenderers([&](Engine::Renderer& r) {
-        auto copy = Engine::Renderer::CopyOf(*loaded);
-        if (auto first = r.sharedMaterial()) {
-            copy->set_mainTexture(first->mainTexture());
-            CopyLightMap(*copy, *first);
-        }
-        auto slots = r.sharedMaterials;
-        if (slots.empty())
-            slots.push_back(copy);
-        else
-            slots[0] = copy;
-        r.sharedMaterials = std::move(slots);
-    });
+    SwapBodyRenderers(
+        [&](Engine::Renderer& r) { PutSwapCopyFirst(r, *loaded, r.sharedMaterials); });
     if (ResourceManager* rm = ResourceManager::Instance()) rm->DespawnRawResources(loaded);
 }
 

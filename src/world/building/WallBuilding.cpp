@@ -1,7 +1,5 @@
 #include "world/building/WallBuilding.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -10,6 +8,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "resources/ResourceManager.h"
 #include "util/Debugger.h"
+#include "util/Util.h"
 #include "view/MeshBatchManager.h"
 #include "world/AnimationPlayer.h"
 
@@ -24,23 +23,10 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string WithoutClone(std::string name) {
-    static const std::string clone = "(Clone)";
-    for (size_t at = name.find(clone); at != std::string::npos; at = name.find(clone, at))
-        name.erase(at, clone.size());
-    return name;
-}
-
 }  // namespace
 
 void WallBuilding::Awake() {
     Building::Awake();
-    set_enabled(false);
-}
-
-void WallBuilding::Reset() {
-    Building::Reset();
-    // A shell from the pool is a new wall piece: still no per-frame work.
     set_enabled(false);
 }
 
@@ -67,15 +53,13 @@ void WallBuilding::SetLinkActive(const std::string& linkName, bool state) {
 void WallBuilding::Rotateto(const Engine::Quaternion& rot) {
     auto model = GetModel();
     if (!model) return;
-    const std::string name = WithoutClone(model->name());
+    const std::string name = Util::GetAdjustPrefabName(model->name());
     Engine::Transform* body = model->transform()->Find(name);
     if (!body) {
         Debugger::LogWarning(kNotFound, name);
         return;
     }
-    const bool known = std::any_of(_bodyRotations.begin(), _bodyRotations.end(),
-                                   [&](const auto& e) { return e.first.get() == body; });
-    if (!known) _bodyRotations.emplace_back(body, body->localRotation());
+    RememberOnce(_bodyRotations, body, [&] { return body->localRotation(); });
     body->set_rotation(rot);
 }
 
@@ -152,20 +136,15 @@ std::vector<std::shared_ptr<Engine::Renderer>> WallBuilding::BodyRenderers() con
 
 void WallBuilding::SetCastShadow(int32_t castingMode) {
     for (auto& r : gameObject()->GetComponentsInChildren<Engine::Renderer>()) {
-        const bool known = std::any_of(_castModes.begin(), _castModes.end(),
-                                       [&](const auto& e) { return e.first.get() == r.get(); });
-        if (!known) _castModes.emplace_back(r, r->shadowCastingMode);
+        RememberOnce(_castModes, r.get(), [&] { return r->shadowCastingMode; });
         r->shadowCastingMode = static_cast<Engine::ShadowCastingMode>(castingMode);
     }
 }
 
 void WallBuilding::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
     // Loaded first: a path that gives no material leaves the renderers as they are.
-    auto loaded = GetMaterial(matPath);
-    if (!loaded) {
-        Debugger::LogError("wall {0}: {1} is not a material, nothing swapped", GetId(), matPath);
-        return;
-    }
+    auto loaded = LoadSwapMaterial(matPath, "wall");
+    if (!loaded) return;
     SaveOriginBodyMaterials();
     RecoverAllBodyMaterial();
     MaterialList list;
@@ -177,20 +156,8 @@ void WallBuilding::ChangeMaterialsUseOldMainTexture(const std::string& matPath) 
     if (batch) batch->DelBatch(model.get());
     // Each renderer its own copy: it keeps its own texture and light map.
     for (auto& r : BodyRenderers()) {
-        const bool known = std::any_of(_swappedMaterials.begin(), _swappedMaterials.end(),
-                                       [&](const auto& e) { return e.first.get() == r.get(); });
-        if (!known) _swappedMaterials.emplace_back(r, r->sharedMaterials);
-        auto copy = Engine::Renderer::CopyOf(*loaded);
-        if (auto first = r->sharedMaterial()) {
-            copy->set_mainTexture(first->mainTexture());
-            CopyLightMap(*copy, *first);
-        }
-        MaterialList slots = list;
-        if (slots.empty())
-            slots.push_back(copy);
-        else
-            slots[0] = copy;
-        r->sharedMaterials = std::move(slots);
+        RememberOnce(_swappedMaterials, r.get(), [&] { return r->sharedMaterials; });
+        PutSwapCopyFirst(*r, *loaded, list);
     }
     if (batch) batch->AddBatch(model.get(), _layer);
     if (ResourceManager* rm = ResourceManager::Instance()) rm->DespawnRawResources(loaded);

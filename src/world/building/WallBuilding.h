@@ -30,7 +30,6 @@ public:
     // Atlas page of the link plate, kept for Lua.
     int32_t _linkBottomIndex = 0;
 
-    void Reset() override;
     bool IsWallBuilding() const override { return true; }
     // A child of the model root, or a "/" path below it.
     void SetLinkActive(const std::string& linkName, bool state) override;

@@ -16,10 +16,6 @@ namespace {
 using B3::Base::Building;
 using B3::Base::WallBuilding;
 
-void SetActiveIfAlive(const PostTipsBase::GameObjectPtr& go, bool state) {
-    if (go && !go->IsDestroyed()) go->SetActive(state);
-}
-
 // A wall piece keeps its component disabled (it has no per-frame work) and is drawn all the same.
 bool Drawable(const B3::Base::ObjectBase& obj) {
     const Engine::GameObject* go = obj.gameObject();
@@ -70,13 +66,12 @@ void BuildingBottom::SetObstacleShadowData(const BottomList& list) {
 }
 
 void BuildingBottom::SetShadowActive(bool state) {
-    SetActiveIfAlive(bottomShadowObj, state);
-    SetActiveIfAlive(linkShadowObj, state);
-    SetActiveIfAlive(paintShadowObj, state);
+    for (const GameObjectPtr* go : {&bottomShadowObj, &linkShadowObj, &paintShadowObj})
+        if (Alive(*go)) (*go)->SetActive(state);
 }
 
 void BuildingBottom::SetPaintShadowActive(bool state) {
-    SetActiveIfAlive(paintShadowObj, state);
+    if (Alive(paintShadowObj)) paintShadowObj->SetActive(state);
 }
 
 void BuildingBottom::UpdateUVDatas(const std::vector<Engine::Vector3>& corners, int32_t pageIndex,
@@ -123,13 +118,11 @@ void BuildingBottom::UpdateDataToMesh() {
                 UpdateUVDatas(corners, page, _paintShadowPageCount, _paintShadowVer,
                               _paintShadowUvs, _paintShadowTrangle, paint);
         }
-        if (building->IsWallBuilding()) {
-            auto* wall = dynamic_cast<WallBuilding*>(building);
-            if (wall && wall->GetLinkBottomShadowIndex() != 0 && wall->GetLinkShadowState())
-                UpdateUVDatas(wall->GetLinkEdgePos(), wall->GetLinkBottomShadowIndex(),
-                              _bottomShadowPageCount, _linkShadowVer, _linkShadowUvs,
-                              _linkShadowTrangle, link);
-        }
+        auto* wall = dynamic_cast<WallBuilding*>(building);
+        if (wall && wall->GetLinkBottomShadowIndex() != 0 && wall->GetLinkShadowState())
+            UpdateUVDatas(wall->GetLinkEdgePos(), wall->GetLinkBottomShadowIndex(),
+                          _bottomShadowPageCount, _linkShadowVer, _linkShadowUvs,
+                          _linkShadowTrangle, link);
     }
     for (const BottomData& d : *shadowList)
         UpdateUVDatas(d.edgPos, d.sIndex, _bottomShadowPageCount, _shadowVer, _shadowUvs,

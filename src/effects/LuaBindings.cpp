@@ -2,6 +2,7 @@
 // Lua may read and set, and the enums the records use.
 #include <memory>
 
+#include "effects/ArrowManager.h"
 #include "effects/CastEffectInfoBase.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
@@ -47,6 +48,7 @@ Kiv::Util::VoidDelegateXArgs FromLua(const std::optional<Engine::LuaFunction>& f
 }
 
 void BindTrajectories(Engine::LuaState& lua);
+void BindAimArcs(Engine::LuaState& lua);
 
 }  // namespace
 
@@ -176,6 +178,7 @@ KIV_LUA_BINDINGS(effects) {
                                               {"Target", FlyBoxEffectType::Target}});
 
     BindTrajectories(lua);
+    BindAimArcs(lua);
 }
 
 namespace {
@@ -255,6 +258,22 @@ void BindTrajectories(Engine::LuaState& lua) {
         .Constructor<>()
         .Property("timeNode", &Node::timeNode)
         .Property("addSpeed", &Node::addSpeed);
+}
+
+void BindAimArcs(Engine::LuaState& lua) {
+    using Engine::Vector3;
+    using Kiv::ArrowManager;
+    Kiv::ArrowManager::RegisterTypes();
+    using PathFromTo = void (ArrowManager::*)(const Vector3&, const Vector3&, float, int);
+    using PathThrough = void (ArrowManager::*)(const std::vector<Vector3>&, int);
+    Engine::LuaClass<ArrowManager>(lua, "Kiv.ArrowManager")
+        .Base<Engine::Behaviour>()
+        .Method("CreatePath", static_cast<PathFromTo>(&ArrowManager::CreatePath))
+        .Method("CreatePath", static_cast<PathThrough>(&ArrowManager::CreatePath))
+        .Method("CreateMesh", &ArrowManager::CreateMesh)
+        .Property("arrowObj", &ArrowManager::arrowObj)
+        .Property("entityObj", &ArrowManager::entityObj)
+        .Property("entityMat", &ArrowManager::entityMat);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "util/Debugger.h"
+#include "world/HerdAnimationMgr.h"
 
 namespace Kiv {
 
 void AnimationPlayer::RegisterTypes() {
+    HerdAnimationMgr::RegisterTypes();
     static const bool done = [] {
         Engine::TypeRegistry::Get()
             .Register<AnimationPlayer, Engine::Behaviour>("Kiv.AnimationPlayer")
@@ -26,6 +28,13 @@ void AnimationPlayer::RegisterTypes() {
         return true;
     }();
     (void)done;
+}
+
+// The clip name of an id in the crowd player; is_null has none.
+static std::string IdName(AnimationID id) {
+    const auto i = static_cast<int32_t>(id);
+    if (i < 0 || i >= static_cast<int32_t>(AnimationID::is_null)) return {};
+    return AnimationIDName(id);
 }
 
 std::string AnimationPlayer::StateName(AnimationID id) {
@@ -47,6 +56,8 @@ void AnimationPlayer::OnDestroy() {
 }
 
 void AnimationPlayer::Init() {
+    _instancing = nullptr;
+    if (HerdAnimationMgr::Instance()->useInstancing) _instancing = GetComponent<HerdAnimation>();
     _animator = nullptr;
     auto animator = GetComponent<Engine::Animator>();
     if (animator && !animator->runtimeAnimatorController()) {
@@ -61,6 +72,10 @@ void AnimationPlayer::Play(AnimationID id, const Engine::Value& arg,
     if (!aniActive) return;
     _arg = arg;
     _endEventArg = endEventArg;
+    if (HerdAnimation* h = _instancing.get()) {
+        h->PlayAnimation(std::string(AnimationIDName(id)));
+        return;
+    }
     Engine::Animator* a = _animator.get();
     if (!a) {
         _animator = GetComponent<Engine::Animator>();
@@ -73,6 +88,10 @@ void AnimationPlayer::YaPlay(AnimationID id, const Engine::Value& arg, const Eng
                              bool isImmediate) {
     _arg = arg;
     _endEventArg = earg;
+    if (HerdAnimation* h = _instancing.get()) {
+        h->PlayAnimation(std::string(AnimationIDName(id)));
+        return;
+    }
     Engine::Animator* a = _animator.get();
     if (!a) return;
     a->SetInteger("state", static_cast<int32_t>(id));
@@ -83,6 +102,7 @@ void AnimationPlayer::YaPlay(AnimationID id, const Engine::Value& arg, const Eng
 
 bool AnimationPlayer::IsPlaying(AnimationID id, bool inTransition) const {
     if (!aniActive) return false;
+    if (const HerdAnimation* h = _instancing.get()) return h->IsPlayingAniByName(IdName(id));
     Engine::Animator* a = _animator.get();
     if (!a) return false;
     if (a->IsInTransition(0)) return inTransition;
@@ -91,6 +111,7 @@ bool AnimationPlayer::IsPlaying(AnimationID id, bool inTransition) const {
 }
 
 bool AnimationPlayer::HasState(AnimationID id) const {
+    if (const HerdAnimation* h = _instancing.get()) return h->HasAnimationInfo(IdName(id));
     Engine::Animator* a = _animator.get();
     const std::string state = StateName(id);
     return a && !state.empty() && a->HasState(0, Engine::Animator::StringToHash(state));
@@ -103,6 +124,7 @@ float AnimationPlayer::GetActionLength(int32_t ani) const {
 
 float AnimationPlayer::GetActionLength(const std::string& aniName) const {
     if (!aniActive) return 0;
+    if (const HerdAnimation* h = _instancing.get()) return h->GetAnimationDuration(aniName);
     Engine::Animator* a = _animator.get();
     if (!a || !a->runtimeAnimatorController()) return 0;
     for (const auto& clip : a->runtimeAnimatorController()->animationClips) {
@@ -112,6 +134,10 @@ float AnimationPlayer::GetActionLength(const std::string& aniName) const {
 }
 
 void AnimationPlayer::SetAnimateEnabled(bool state) {
+    if (HerdAnimation* h = _instancing.get()) {
+        aniActive = state;
+        h->set_enabled(state);
+    }
     if (Engine::Animator* a = _animator.get()) {
         aniActive = state;
         a->set_enabled(state);
@@ -119,14 +145,17 @@ void AnimationPlayer::SetAnimateEnabled(bool state) {
 }
 
 void AnimationPlayer::DisableAnimator() {
+    if (HerdAnimation* h = _instancing.get()) h->set_enabled(false);
     if (Engine::Animator* a = _animator.get()) a->set_enabled(false);
 }
 
 void AnimationPlayer::SetAnimationSpeed(float speed) {
+    if (HerdAnimation* h = _instancing.get()) h->SetAnimationSpeed(speed);
     if (Engine::Animator* a = _animator.get()) a->set_speed(speed);
 }
 
 float AnimationPlayer::GetAttackSpeed() const {
+    if (const HerdAnimation* h = _instancing.get()) return h->GetAnimationSpeed();
     Engine::Animator* a = _animator.get();
     return a ? a->speed() : 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The per-model entry for playing animations by id: plays on the model's animator (state
 // "Base Layer.<id name>", int parameter "state"), answers what plays and for how long, and
-// receives the clips' events by function name, handing them on through its delegates.
-// (The GPU-instanced crowd player is not built: models always play on their animator.)
+// receives the clips' events by function name, handing them on through its delegates. With the
+// crowd switch on, a HerdAnimation on the same object serves instead of the animator (clips by
+// the id's name); speed and enabling go to both.
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Value.h"
 #include "util/Util.h"
 #include "world/AnimationID.h"
+#include "world/HerdAnimation.h"
 
 namespace Engine {
 class Animator;
@@ -32,7 +34,8 @@ public:
     uint32_t Guid = 0;  // Lua's own slot
     bool aniActive = true;
 
-    // Takes the object's animator; one without a controller is dropped (logged).
+    // Takes the crowd player (switch on) and the object's animator; an animator without a
+    // controller is dropped (logged).
     void Init();
     // Sets "state" (nothing while inactive); the animator's transitions do the rest.
     void Play(AnimationID id, const Engine::Value& arg, const Engine::Value& endEventArg,
@@ -49,6 +52,7 @@ public:
     void SetAnimationSpeed(float speed);
     float GetAttackSpeed() const;
     Engine::Animator* animator() const { return _animator.get(); }
+    HerdAnimation* instancing() const { return _instancing.get(); }
 
     // Clip events.
     void OnStartEvent() { PlayActionEvent("OnStartEvent"); }
@@ -69,6 +73,7 @@ protected:
 
 private:
     Engine::WeakRef<Engine::Animator> _animator;
+    Engine::WeakRef<HerdAnimation> _instancing;
     Engine::Value _arg;
     Engine::Value _endEventArg;
 };

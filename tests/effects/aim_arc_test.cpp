@@ -2,6 +2,7 @@
 // tube.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "EffectFixture.h"
 #include "effects/ArrowManager.h"
 #include "effects/Bezier.h"
+#include "effects/CurveMesh.h"
+#include "engine/assets/Shader.h"
+#include "util/Debugger.h"
 #include "effects/ParabolaCreate.h"
 #include "effects/ParabolaMesh.h"
 #include "engine/core/Debug.h"
@@ -210,6 +214,56 @@ TEST_F(ArrowManagerLua, LuaLaysAPathAndAStripThroughEitherForm) {
     EXPECT_EQ(
         arrows->entityMeshObject()->GetComponent<Engine::MeshFilter>()->sharedMesh->vertices.size(),
         4u * 16 - 8);
+}
+
+struct Lines : Kiv::IDebugger {
+    std::vector<std::string> lines;
+    void Message(const Kiv::LogEventArgs& e) override { lines.push_back(e.Message); }
+};
+
+TEST(CurveMeshTest, TheArcRisesAndWidensWithDistanceAndVanishesWhenTheEndsMeet) {
+    Engine::Runtime runtime;
+    Engine::Debug::SetConsoleEcho(false);
+    auto log = std::make_shared<Lines>();
+    Kiv::Debugger::AddDebugger(log);
+    Kiv::CurveMesh::RegisterTypes();
+    // Without the shader the line keeps no material, with the error logged.
+    auto bare = Engine::GameObject::Create("bare")->AddComponent<Kiv::CurveMesh>();
+    runtime.Step(0.02);
+    EXPECT_NE(std::find(log->lines.begin(), log->lines.end(), "该模型缺少材质球，请自行添加"),
+              log->lines.end());
+    EXPECT_EQ(bare->GetComponent<Engine::LineRenderer>()->sharedMaterial(), nullptr);
+
+    auto shader = std::make_shared<Engine::Shader>(Kiv::CurveMesh::kShaderName);
+    auto a = Engine::GameObject::Create("from");
+    auto b = Engine::GameObject::Create("to");
+    b->transform()->set_position({5.5f, 0, 0});
+    auto go = Engine::GameObject::Create("curve");
+    auto curve = go->AddComponent<Kiv::CurveMesh>();
+    curve->startPos = Engine::WeakRef<Engine::Transform>(a->transform());
+    curve->endPos = Engine::WeakRef<Engine::Transform>(b->transform());
+    runtime.Step(0.02);
+    auto line = go->GetComponent<Engine::LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->sharedMaterial(), nullptr);
+    EXPECT_EQ(line->sharedMaterial()->shader, shader);
+    EXPECT_FALSE(line->receiveShadows);
+    ExpectNear(go->transform()->eulerAngles(), {90, 0, 0}, 1e-3f);
+    ASSERT_EQ(line->positionCount(), 51);
+    ExpectNear(line->positions().front(), {0, 0, 0});
+    ExpectNear(line->positions().back(), {5.5f, 0, 0});
+    // Distance 5.5 is halfway between 1 and 10: controls raised by 5, the middle by 3/4 of it.
+    ExpectNear(line->positions()[25], {2.75f, 3.75f, 0}, 1e-3f);
+    EXPECT_EQ(line->widthMultiplier, 1);
+    EXPECT_FLOAT_EQ(line->endWidth, 1);  // past the width limit
+
+    b->transform()->set_position({0.05f, 0, 0});
+    runtime.Step(0.02);
+    EXPECT_EQ(line->widthMultiplier, 0);
+    EXPECT_FLOAT_EQ(line->endWidth, 0.05f);  // from a start width of 0 at 5% of the way
+
+    Kiv::Debugger::RemoveDebugger(log);
+    Engine::Debug::SetConsoleEcho(true);
 }
 
 }  // namespace

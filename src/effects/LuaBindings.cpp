@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "effects/ArrowManager.h"
+#include "effects/RotationAnimation.h"
 #include "effects/CastEffectInfoBase.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
@@ -274,6 +275,19 @@ void BindAimArcs(Engine::LuaState& lua) {
         .Property("arrowObj", &ArrowManager::arrowObj)
         .Property("entityObj", &ArrowManager::entityObj)
         .Property("entityMat", &ArrowManager::entityMat);
+
+    using Kiv::RotationAnimation;
+    RotationAnimation::RegisterTypes();
+    Engine::LuaClass<RotationAnimation>(lua, "Kiv.RotationAnimation")
+        .Base<Engine::Behaviour>()
+        .Method("IsStart", &RotationAnimation::IsStart)
+        .Method("StartRotation", &RotationAnimation::StartRotation)
+        .Property("duration", &RotationAnimation::duration)
+        .Property("onceDuration", &RotationAnimation::onceDuration)
+        .Property("reStart", &RotationAnimation::reStart)
+        .Property("x", &RotationAnimation::x)
+        .Property("y", &RotationAnimation::y)
+        .Property("z", &RotationAnimation::z);
 }
 
 }  // namespace

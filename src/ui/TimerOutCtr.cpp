@@ -83,7 +83,7 @@ void TimerOutCtr::AppendTimeText(float seconds, std::string& out) const {
             UnitPattern& p = _patterns[i];
             p.text = Util::TEXTWithoutLua(kSources[i]);
             const size_t slot = p.text.find("{0}");
-            // Any other brace (an escape, a format, a second placeholder) is left to Format.
+            // Any other brace (an escape, a format, a second {n} field) is left to Format.
             if (slot != std::string::npos && p.text.find_first_of("{}") == slot &&
                 p.text.find_first_of("{}", slot + 3) == std::string::npos)
                 p.slot = slot;

@@ -210,7 +210,7 @@ TEST_F(ValueAnimators, CountdownTextKeepsItsUnitBudgetAndTranslatesEachPattern) 
         EXPECT_EQ(text->text(), c.shows);
     }
 
-    // Translations with braces of their own (a second placeholder, a format, escapes) still
+    // Translations with braces of their own (a second {n} field, a format, escapes) still
     // come out as Format writes them.
     Kiv::Util::host().textWithoutLua = [](const std::string& s) -> std::string {
         if (s == "{0}分钟") return "[{0}|{0}]";

@@ -157,6 +157,35 @@ constexpr const char* kRecorder = R"(
     function Got() return table.concat(got, " ") end
 )";
 
+// Lua makes an effect of any kind as the battle scripts do (prepare, when set, sees it first).
+constexpr const char* kMakeEffect = R"(
+    function MakeEffect(kind, id, path, attacker, target, x, y, z)
+        local e = ObjectManager.Instance:CreateObject(tostring(id), kind)
+        e:InitAssetPath(path)
+        e:SetAttackerId(attacker)
+        e:SetTargetId(target)
+        if x then e:SetDefaultPosition(Vector3(x, y, z)) end
+        if prepare then prepare(e) end
+        e:Init(id)
+        return e
+    end
+)";
+
+inline bool Near(const Engine::Vector3& a, const Engine::Vector3& b) {
+    return Engine::Vector3::Distance(a, b) < 1e-4f;
+}
+
+// A test kind registered once per binary, after the effect kinds it may derive from.
+template <class T, class Base>
+void RegisterTestKindOnce(const char* fullName) {
+    static const bool registered = [fullName] {
+        Kiv::B3::Base::Effect::RegisterTypes();
+        Engine::TypeRegistry::Get().Register<T, Base>(fullName);
+        return true;
+    }();
+    (void)registered;
+}
+
 class EffectFixture : public CharacterFixture {
 protected:
     void SetUp() override {

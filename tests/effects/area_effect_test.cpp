@@ -72,17 +72,8 @@ struct AreaEffectTest : EffectFixture {
                 end
             end
             function Params() local s = table.concat(params, " ") params = {} return s end
-            function MakeEffect(kind, id, path, attacker, target, x, y, z)
-                local e = ObjectManager.Instance:CreateObject(tostring(id), kind)
-                e:InitAssetPath(path)
-                e:SetAttackerId(attacker)
-                e:SetTargetId(target)
-                if x then e:SetDefaultPosition(Vector3(x, y, z)) end
-                if prepare then prepare(e) end
-                e:Init(id)
-                return e
-            end
         )");
+        RunLua(lua(), KivTest::kMakeEffect);
     }
     void AddAssets(KivPack::BuildSet& set) override {
         EffectFixture::AddAssets(set);

@@ -33,27 +33,11 @@ constexpr const char* kWarning = "Assets/Effects/a_warning.prefab";
 
 struct AttachedEffectTest : EffectFixture {
     void SetUp() override {
-        static const bool registered = [] {
-            Effect::RegisterTypes();
-            Engine::TypeRegistry::Get().Register<SizedSoldier, KivTest::TestSoldier>(
-                "Kiv.B3.Base.SizedSoldier");
-            return true;
-        }();
-        (void)registered;
+        KivTest::RegisterTestKindOnce<SizedSoldier, KivTest::TestSoldier>(
+            "Kiv.B3.Base.SizedSoldier");
         EffectFixture::SetUp();
         // Lua makes the effects, as the battle scripts do.
-        RunLua(lua(), R"(
-            function MakeEffect(kind, id, path, attacker, target, x, y, z)
-                local e = ObjectManager.Instance:CreateObject(tostring(id), kind)
-                e:InitAssetPath(path)
-                e:SetAttackerId(attacker)
-                e:SetTargetId(target)
-                if x then e:SetDefaultPosition(Vector3(x, y, z)) end
-                if prepare then prepare(e) end
-                e:Init(id)
-                return e
-            end
-        )");
+        RunLua(lua(), KivTest::kMakeEffect);
     }
     void AddAssets(KivPack::BuildSet& set) override {
         EffectFixture::AddAssets(set);

@@ -32,13 +32,7 @@ std::string Ref(const char* path) {
 
 struct BuffEffectTest : EffectFixture {
     void SetUp() override {
-        static const bool registered = [] {
-            Effect::RegisterTypes();
-            Engine::TypeRegistry::Get().Register<BuffTarget, KivTest::TestSoldier>(
-                "Kiv.B3.Base.BuffTarget");
-            return true;
-        }();
-        (void)registered;
+        KivTest::RegisterTestKindOnce<BuffTarget, KivTest::TestSoldier>("Kiv.B3.Base.BuffTarget");
         EffectFixture::SetUp();
         RunLua(lua(), R"(
             function MakeBuff(id, target, paths)

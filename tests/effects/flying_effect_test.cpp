@@ -13,6 +13,7 @@
 namespace {
 
 using namespace Kiv::B3::Base;
+using KivTest::Near;
 using KivTest::ProjectileCatalogue;
 using KivTest::ProjectileFixture;
 using KivTest::RunLua;
@@ -26,25 +27,10 @@ constexpr const char* kLaser = "Assets/Effects/fly_laser.prefab";
 constexpr const char* kLaserLate = "Assets/Effects/fly_laser_late.prefab";
 constexpr const char* kLaserStill = "Assets/Effects/fly_laser_still.prefab";
 
-bool Near(const Engine::Vector3& a, const Engine::Vector3& b) {
-    return Engine::Vector3::Distance(a, b) < 1e-4f;
-}
-
 struct FlyingEffectTest : ProjectileFixture {
     void SetUp() override {
         ProjectileFixture::SetUp();
-        RunLua(lua(), R"(
-            function MakeEffect(kind, id, path, attacker, target, x, y, z)
-                local e = ObjectManager.Instance:CreateObject(tostring(id), kind)
-                e:InitAssetPath(path)
-                e:SetAttackerId(attacker)
-                e:SetTargetId(target)
-                if x then e:SetDefaultPosition(Vector3(x, y, z)) end
-                if prepare then prepare(e) end
-                e:Init(id)
-                return e
-            end
-        )");
+        RunLua(lua(), KivTest::kMakeEffect);
     }
     void AddAssets(KivPack::BuildSet& set) override {
         ProjectileFixture::AddAssets(set);

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace Kiv::B3::Base;
+using KivTest::Near;
 using KivTest::ProjectileCatalogue;
 using KivTest::ProjectileFixture;
 using KivTest::RunLua;
@@ -22,10 +23,6 @@ constexpr const char* kBox = "Assets/Effects/fly_box.prefab";
 constexpr const char* kBoxLate = "Assets/Effects/fly_box_late.prefab";
 constexpr const char* kFan = "Assets/Effects/fly_fan.prefab";
 constexpr const char* kFanPlain = "Assets/Effects/fly_fan_plain.prefab";
-
-bool Near(const Engine::Vector3& a, const Engine::Vector3& b) {
-    return Engine::Vector3::Distance(a, b) < 1e-4f;
-}
 
 struct FlyingVolumeTest : ProjectileFixture {
     void SetUp() override {
@@ -38,17 +35,8 @@ struct FlyingVolumeTest : ProjectileFixture {
                 got[#got + 1] = s
                 if onCallback then onCallback(cb) end
             end
-            function MakeEffect(kind, id, path, attacker, target, x, y, z)
-                local e = ObjectManager.Instance:CreateObject(tostring(id), kind)
-                e:InitAssetPath(path)
-                e:SetAttackerId(attacker)
-                e:SetTargetId(target)
-                if x then e:SetDefaultPosition(Vector3(x, y, z)) end
-                if prepare then prepare(e) end
-                e:Init(id)
-                return e
-            end
         )");
+        RunLua(lua(), KivTest::kMakeEffect);
     }
     void AddAssets(KivPack::BuildSet& set) override {
         ProjectileFixture::AddAssets(set);

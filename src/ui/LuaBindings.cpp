@@ -3,6 +3,7 @@
 // recycling scroll list, the carousels and the global UI input state.
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -32,6 +33,10 @@
 #include "ui/UISpriteColorChange.h"
 #include "ui/UISpriteScale.h"
 #include "ui/UITabsControl.h"
+#include "ui/UIActiveInLayer.h"
+#include "ui/UIAnimCtrl.h"
+#include "ui/UIPanelAnimateCtrl.h"
+#include "ui/UIPanelPopup.h"
 #include "ui/UITextColorChange.h"
 #include "ui/UILineUtil.h"
 #include "ui/UIProgress.h"
@@ -1022,6 +1027,137 @@ void RegisterTickerAndDice(Engine::LuaState& lua) {
         .Property("SpriteShader", &D::SpriteShader)
         .Property("frameIndex", &D::frameIndex);
 }
+// The panel state controllers: object groups and tween chains per state, the animator
+// parameter requests and the popup.
+void RegisterPanelControllers(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace Kiv;
+    using T = UILayerContainerType;
+    Engine::LuaEnum<T>(lua, "Kiv.UILayerContainerType",
+                       {{"None", T::None},
+                        {"Normal", T::Normal},
+                        {"Active", T::Active},
+                        {"InActive", T::InActive},
+                        {"Press", T::Press},
+                        {"Disable", T::Disable},
+                        {"COUNT", T::COUNT}});
+    Engine::LuaEnum<UIAnimType>(lua, "Kiv.UIAnimType",
+                                {{"None", UIAnimType::None},
+                                 {"Scale", UIAnimType::Scale},
+                                 {"Position", UIAnimType::Position}});
+    LuaClass<GoEntry>(lua, "Kiv.GoEntry").Constructor<>().Property("go", &GoEntry::go);
+    LuaClass<UILayerContainerGo>(lua, "Kiv.UILayerContainerGo")
+        .Constructor<>()
+        .Property("Type", &UILayerContainerGo::Type)
+        .Property("ChildCount", &UILayerContainerGo::ChildCount)
+        .Property("ChildList", &UILayerContainerGo::ChildList);
+    LuaClass<AnimEntry>(lua, "Kiv.AnimEntry")
+        .Constructor<>()
+        .Property("tween", &AnimEntry::tween)
+        .Property("Type", &AnimEntry::Type)
+        .Property("Duration", &AnimEntry::Duration)
+        .Property("To", &AnimEntry::To);
+    LuaClass<UILayerContainerAnim>(lua, "Kiv.UILayerContainerAnim")
+        .Constructor<>()
+        .Property("Type", &UILayerContainerAnim::Type)
+        .Property("ChildCount", &UILayerContainerAnim::ChildCount)
+        .Property("ChildList", &UILayerContainerAnim::ChildList);
+
+    // CallbackMap reads as the states that have a callback (state = true).
+    auto callbackStates = [](const auto& map) {
+        std::map<int, bool> states;
+        for (const auto& [type, fn] : map)
+            if (fn) states[int(type)] = true;
+        return states;
+    };
+    using A = UIActiveInLayer;
+    A::RegisterType();
+    LuaClass<A>(lua, "Kiv.UIActiveInLayer")
+        .Base<Engine::Behaviour>()
+        .Method("Play", &A::Play)
+        .Method("Hide", &A::Hide)
+        .Method("HideAll", &A::HideAll)
+        .Method("Mutual", &A::Mutual)
+        .Method("Show", &A::Show)
+        .Method("SetStateCallback",
+                [](A& a, T type, std::optional<Engine::LuaFunction> fn) {
+                    a.SetStateCallback(type, VoidDelegateOf(fn));
+                })
+        .Property("IsAutoPlay", &A::IsAutoPlay)
+        .Property("AutoPlayType", &A::AutoPlayType)
+        .Property("LayerCount", &A::LayerCount)
+        .Property("LayerContainerList", &A::LayerContainerList)
+        .Property("CallbackMap",
+                  [callbackStates](const A& a) { return callbackStates(a.CallbackMap); });
+
+    using C = UIAnimCtrl;
+    C::RegisterType();
+    LuaClass<C>(lua, "Kiv.UIAnimCtrl")
+        .Base<Engine::Behaviour>()
+        .Method("Play", &C::Play)
+        .Method("Stop", &C::Stop)
+        .Method("SetStateCallback",
+                [](C& c, T type, std::optional<Engine::LuaFunction> fn) {
+                    c.SetStateCallback(type, VoidDelegateOf(fn));
+                })
+        .Method("ChangePosByType", &C::ChangePosByType)
+        .Property("IsAutoPlay", &C::IsAutoPlay)
+        .Property("LayerContainerCount", &C::LayerContainerCount)
+        .Property("LayerContainerList", &C::LayerContainerList)
+        .Property("CallbackMap",
+                  [callbackStates](const C& c) { return callbackStates(c.CallbackMap); });
+
+    auto xargs = [](std::optional<Engine::LuaFunction> fn) {
+        return fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
+    };
+    using P = UIPanelAnimateCtrl;
+    P::RegisterType();
+    LuaClass<P>(lua, "Kiv.UIPanelAnimateCtrl")
+        .Base<Engine::Behaviour>()
+        .Method("SetAnimateState", &P::SetAnimateState)
+        .Method("EnableAnimator", &P::EnableAnimator)
+        .Method("GetAnimateInteger", &P::GetAnimateInteger)
+        .Method("GetAnimateBool", &P::GetAnimateBool)
+        .Method("GetAnimateFloat", &P::GetAnimateFloat)
+        .Method("SetApplyRootMotion", &P::SetApplyRootMotion)
+        .Method("GetApplyRootMotion", &P::GetApplyRootMotion)
+        .Method("SetCullMode", &P::SetCullMode)
+        .Method("SetUpdateMode", &P::SetUpdateMode)
+        .Method("SetAnimationSpeed", &P::SetAnimationSpeed)
+        .Method("OnAnimateCallBack", &P::OnAnimateCallBack)
+        .Method("OnDestroy", [](P& p) { p.OnDestroy(); })
+        .Property("playEndState", &P::playEndState)
+        .Property("targetObj", &P::targetObj)
+        .Property(
+            "onAnimateCallBack", [](const P& p) { return bool(p.onAnimateCallBack); },
+            [xargs](P& p, std::optional<Engine::LuaFunction> fn) {
+                p.onAnimateCallBack = xargs(fn);
+            });
+
+    using Pop = UIPanelPopup;
+    Pop::RegisterType();
+    LuaClass<Pop> pop(lua, "Kiv.UIPanelPopup");
+    pop.Base<Engine::Behaviour>()
+        .Property("isShow", &Pop::isShow, &Pop::set_isShow)
+        .Method("EnableAnimator", &Pop::EnableAnimator)
+        .Method("OnPopupShowed", &Pop::OnPopupShowed)
+        .Method("OnPopupFinish", &Pop::OnPopupFinish)
+        .Method("OnPopupHiddenStart", &Pop::OnPopupHiddenStart)
+        .Method("OnPopupHidden", &Pop::OnPopupHidden)
+        .Method("OnDestroy", [](Pop& p) { p.OnDestroy(); })
+        .Property("targetObj", &Pop::targetObj);
+    using XArgs = Util::VoidDelegateXArgs Pop::*;
+    const std::pair<const char*, XArgs> reports[] = {{"onShowed", &Pop::onShowed},
+                                                     {"onPopupFinish", &Pop::onPopupFinish},
+                                                     {"onHiddenStart", &Pop::onHiddenStart},
+                                                     {"onHidden", &Pop::onHidden}};
+    for (const auto& [name, field] : reports)
+        pop.Property(
+            name, [field](const Pop& p) { return bool(p.*field); },
+            [field, xargs](Pop& p, std::optional<Engine::LuaFunction> fn) {
+                p.*field = xargs(fn);
+            });
+}
 }  // namespace
 
 KIV_LUA_BINDINGS(ui) {
@@ -1098,6 +1234,7 @@ KIV_LUA_BINDINGS(ui) {
     RegisterScrollHelpers(lua);
     RegisterOneShotEffects(lua);
     RegisterTickerAndDice(lua);
+    RegisterPanelControllers(lua);
 }
 
 // Util's fades on the components above, under the Util table.

@@ -18,6 +18,8 @@ namespace Engine {
 
 // Only recorded: nothing here is culled.
 enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+// Only recorded: playback always follows the frame time.
+enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
 
 class Animator : public Behaviour {
 public:
@@ -30,6 +32,8 @@ public:
     void set_runtimeAnimatorController(std::shared_ptr<RuntimeAnimatorController> controller);
 
     AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    bool applyRootMotion = false;  // recorded: no root motion is extracted
 
     float speed() const { return _speed; }
     void set_speed(float speed) { _speed = speed; }

@@ -16,6 +16,7 @@ public:
 
     // The current value of what it tweens.
     float value() const;
+    void SetStartToCurrentValue() override { from = value(); }
     void set_value(float v);
 
     // Starts (or restarts) from the current value towards `to`; see UITweener::Prepare.

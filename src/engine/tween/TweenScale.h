@@ -17,6 +17,7 @@ public:
 
     // The current value of what it tweens.
     Vector3 value() const;
+    void SetStartToCurrentValue() override { from = value(); }
     void set_value(const Vector3& v);
 
     // Starts (or restarts) from the current value towards `to`; see UITweener::Prepare.

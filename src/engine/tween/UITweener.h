@@ -48,6 +48,8 @@ public:
     void ResetToBeginning();
     // Applies the value at progress t (eased) now.
     void Sample(float t);
+    // Takes what the object shows now as the start value.
+    virtual void SetStartToCurrentValue() {}
 
     // The object's tween of kind T to restart (added when it has none), or a new one with
     // newObj; reset to the beginning with the duration, its start still to be taken.

@@ -1,6 +1,5 @@
 #include "world/units/Soldier.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -15,7 +14,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "resources/ResourceManager.h"
 #include "util/Util.h"
-#include "world/BattleUtil.h"
+#include "world/HerdAnimationMgr.h"
+#include "world/units/UnitUtil.h"
 
 namespace Kiv::B3::Base {
 
@@ -25,16 +25,6 @@ ResourceManager& Resources() {
     ResourceManager* resources = ResourceManager::Instance();
     if (!resources) throw std::runtime_error("no resource manager");
     return *resources;
-}
-
-void GiveBack(const std::shared_ptr<Engine::GameObject>& go) {
-    if (!go || go->IsDestroyed()) return;
-    go->transform()->SetParent(nullptr);
-    if (ResourceManager* resources = ResourceManager::Instance()) {
-        resources->DeSpawnGameObject(go);
-    } else {
-        Engine::Destroy(go);
-    }
 }
 
 }  // namespace
@@ -68,6 +58,7 @@ void Soldier::CreateModel(const Engine::Vector3& localPosition,
     _model = model;
     _cc = Engine::WeakRef<Engine::CapsuleCollider>(
         model->GetComponentInChildren<Engine::CapsuleCollider>(true));
+    _instancing = Engine::WeakRef<HerdAnimation>(model->GetComponent<HerdAnimation>());
     InitGua(t);
     InitAnimationPlayer();
     Character::CreateModel(localPosition, localRotation);
@@ -76,8 +67,18 @@ void Soldier::CreateModel(const Engine::Vector3& localPosition,
 void Soldier::ReleaseModel() {
     RemoveRenderAnimate();
     if (!_model) return;
-    GiveBack(_model);
+    UnitUtil::GiveBack(_model);
     _model.reset();
+    _instancing = nullptr;
+}
+
+void Soldier::ReleaseInstancingCache() {
+    if (HerdAnimation* herd = _instancing.get())
+        HerdAnimationMgr::Instance()->DelMeshVertex(herd, "");
+}
+
+void Soldier::RebuildInstancingCache() {
+    if (HerdAnimation* herd = _instancing.get()) herd->UpdateMeshVertexWhenChangeMaterial();
 }
 
 void Soldier::ChangeModel(const std::string& path) {
@@ -108,30 +109,16 @@ void Soldier::ShowTomb(float y, const std::string& path) {
 }
 
 void Soldier::ReleaseTomb() {
-    GiveBack(_tomb);
+    UnitUtil::GiveBack(_tomb);
     _tomb.reset();
 }
 
 Engine::NavMeshAgent* Soldier::NeedAgent() const {
-    Engine::NavMeshAgent* agent = _navMeshAgent.get();
-    if (!agent)
-        throw std::logic_error("soldier " + std::to_string(_id) + " has no navigation agent");
-    return agent;
+    return UnitUtil::NeedAgent(_navMeshAgent.get(), "soldier " + std::to_string(_id));
 }
 
 void Soldier::InitNavMeshAgent(int32_t value) {
-    auto agent = GetComponent<Engine::NavMeshAgent>();
-    if (!agent) agent = gameObject()->AddComponent<Engine::NavMeshAgent>();
-    agent->acceleration = 500;
-    agent->angularSpeed = 3600;
-    agent->set_enabled(true);
-    agent->obstacleAvoidanceType = Engine::ObstacleAvoidanceType::NoObstacleAvoidance;
-    agent->radius = 0.4f;
-    agent->height = GetHeight();
-    agent->avoidancePriority = 99;
-    agent->baseOffset = 0;
-    agent->speed = _speed;
-    agent->areaMask = BattleUtil::GetAreaMaskByLocationType(value);
+    Engine::NavMeshAgent* agent = UnitUtil::SetUpAgent(*gameObject(), _speed, GetHeight(), value);
     agent->autoTraverseOffMeshLink = false;
     agent->autoRepath = true;
     _navMeshAgent = Engine::WeakRef<Engine::NavMeshAgent>(agent);
@@ -144,8 +131,7 @@ void Soldier::Goto(const Engine::Vector3& dest, float range) {
 }
 
 void Soldier::SetEnableNavMeshAgent(bool isEnable) {
-    Engine::NavMeshAgent* agent = NeedAgent();
-    if (agent->enabled() != isEnable) agent->set_enabled(isEnable);
+    UnitUtil::SetAgentEnabled(*NeedAgent(), isEnable);
 }
 
 void Soldier::SetSpeed(float speed) {
@@ -157,8 +143,7 @@ void Soldier::SetSpeed(float speed) {
 }
 
 float Soldier::GetRunAnimationSpeed() const {
-    Engine::NavMeshAgent* agent = _navMeshAgent.get();
-    return std::clamp((agent ? agent->speed : 1.0f) / 3, 0.0f, 5.0f);
+    return UnitUtil::RunAnimationSpeed(_navMeshAgent.get());
 }
 
 float Soldier::GetWidth() const {
@@ -218,6 +203,14 @@ void Soldier::SetModelMainTex(const std::string& texturePath) {
 }
 
 void Soldier::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
+    // Released before anything touches the body's materials (saving them makes per-object copies,
+    // which changes the cache's key), and registered again however the swap ends: the soldier
+    // keeps exactly one reference, on the materials it ends with.
+    ReleaseInstancingCache();
+    struct Rebuild {
+        Soldier& soldier;
+        ~Rebuild() { soldier.RebuildInstancingCache(); }
+    } rebuild{*this};
     SaveOriginBodyMaterials();
     RecoverAllBodyMaterial();
     auto loaded = GetMaterial(matPath);
@@ -228,6 +221,7 @@ void Soldier::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
     std::string key;
     Engine::Renderer* r = BodyRenderer(key);
     if (!r) throw std::runtime_error("soldier " + std::to_string(_id) + " has no body renderer");
+    ReleaseInstancingCache();
     if (auto first = r->sharedMaterial()) copy->set_mainTexture(first->mainTexture());
     r->sharedMaterials = {copy};
 }
@@ -239,7 +233,11 @@ void Soldier::RecoverAllBodyMaterial() {
     if (!r) return;
     for (const auto& [name, saved] : _originBodyMaterials) {
         if (name != key) continue;
+        // The tomb's materials are not the crowd player's.
+        const bool onModel = !_tomb;
+        if (onModel) ReleaseInstancingCache();
         r->sharedMaterials = saved;
+        if (onModel) RebuildInstancingCache();
         return;
     }
 }

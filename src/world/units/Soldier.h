@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/NavMeshAgent.h"
+#include "world/HerdAnimation.h"
 #include "world/character/Character.h"
 
 namespace Engine {
@@ -39,7 +40,9 @@ public:
     float GetLength() const override { return GetWidth(); }
     float GetHeight() const override;
     std::shared_ptr<Engine::GameObject> GetModel() const override { return _model; }
-    void AddAttachObject(const std::shared_ptr<Engine::GameObject>& go) { _attachObject = go; }
+    void AddAttachObject(const std::shared_ptr<Engine::GameObject>& go) override {
+        _attachObject = go;
+    }
     // Loads the texture (anything else counts as none) and puts it on every material of the map
     // that has a main texture.
     void SetModelMainTex(const std::string& texturePath);
@@ -58,6 +61,7 @@ public:
     Engine::GameObject* tomb() const { return _tomb.get(); }
     Engine::NavMeshAgent* navMeshAgent() const { return _navMeshAgent.get(); }
     float speed() const { return _speed; }
+    HerdAnimation* instancing() const { return _instancing.get(); }
 
 protected:
     void Update() override;
@@ -69,6 +73,10 @@ private:
     Engine::Renderer* BodyRenderer(std::string& key) const;
     // The agent, or the missing-object error the agent-driven operations raise without one.
     Engine::NavMeshAgent* NeedAgent() const;
+    // The crowd player's vertex caches are keyed by the model's materials: released before a
+    // change of them and registered again after.
+    void ReleaseInstancingCache();
+    void RebuildInstancingCache();
 
     std::string _modelPath;
     std::shared_ptr<Engine::GameObject> _model;
@@ -78,6 +86,7 @@ private:
     std::shared_ptr<Engine::GameObject> _tomb;
     Engine::WeakRef<Engine::NavMeshAgent> _navMeshAgent;
     std::shared_ptr<Engine::Texture2D> _modelMainTex;
+    Engine::WeakRef<HerdAnimation> _instancing;
 };
 
 }  // namespace Kiv::B3::Base

@@ -290,6 +290,7 @@ void BindLocatorAndSettings(Engine::LuaState& lua) {
         .StaticProperty("highQuality", &G::IsHighQuality, &G::SetHighQuality);
 
     Engine::LuaClass<GameManager>(lua, "GameManager")
+        .Base<Kiv::CompTracker>()
         .Method("ShowEscapePannel", &GameManager::ShowEscapePannel)
         .Method("ShowDelayTip", &GameManager::ShowDelayTip)
         .Method("SetProcessTip", &GameManager::SetProcessTip)

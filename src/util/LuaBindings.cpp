@@ -19,9 +19,11 @@
 #include "engine/lua/LuaAny.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaValue.h"
+#include "util/CompTracker.h"
 #include "util/DataIO.h"
 #include "util/Debugger.h"
 #include "util/Filter.h"
+#include "util/ProfileSample.h"
 #include "util/TransformUtil.h"
 #include "util/UnBindInEditor.h"
 #include "util/Util.h"
@@ -582,4 +584,18 @@ KIV_LUA_BINDINGS(util_tween) {
         .StaticMethod("StopParticles", &Util::StopParticles)
         .StaticMethod("GetCorners", &Util::GetCorners)
         .StaticMethod("GetVideoClipByPath", &Util::GetVideoClipByPath);
+}
+
+// The tracked-component base and the profiling markers (which do nothing here).
+KIV_LUA_BINDINGS(util_diagnostics) {
+    using Opt = std::optional<Engine::LuaAny>;
+    Engine::LuaClass<Kiv::CompTracker>(lua, "Kiv.CompTracker")
+        .Base<Engine::Behaviour>()
+        .Method("GetCount", &Kiv::CompTracker::GetCount);
+    Engine::LuaClass<Kiv::ProfileSample>(lua, "ProfileSample")
+        .StaticMethod("BeginSample",
+                      [](const std::string& name) { Kiv::ProfileSample::BeginSample(name); })
+        .StaticMethod("BeginSample",
+                      [](const std::string& name, Opt) { Kiv::ProfileSample::BeginSample(name); })
+        .StaticMethod("EndSample", [] { Kiv::ProfileSample::EndSample(); });
 }

@@ -1,7 +1,10 @@
 #include "engine/input/Input.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
+
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 
@@ -10,7 +13,12 @@ struct State {
     std::vector<Touch> touches;
     Vector2 mouse;
     bool buttons[3] = {false, false, false};
+    std::map<KeyCode, int64_t> held;  // key -> the frame in which it counts as pressed down
 };
+
+int64_t FrameNow() {
+    return Runtime::HasCurrent() ? Runtime::Current().frameCount() : 0;
+}
 State& S() {
     static auto* s = new State();
     return *s;
@@ -50,6 +58,23 @@ bool Input::GetMouseButton(int button) {
 
 void Input::SetMouseButton(int button, bool down) {
     if (button >= 0 && button < 3) S().buttons[button] = down;
+}
+
+bool Input::GetKey(KeyCode key) {
+    return S().held.count(key) != 0;
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+    auto it = S().held.find(key);
+    return it != S().held.end() && it->second == FrameNow();
+}
+
+void Input::SetKey(KeyCode key, bool held) {
+    auto& keys = S().held;
+    if (!held)
+        keys.erase(key);
+    else if (!keys.count(key))
+        keys[key] = FrameNow() + 1;
 }
 
 void Input::Reset() {

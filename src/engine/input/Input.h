@@ -8,6 +8,54 @@
 
 namespace Engine {
 
+// Keyboard keys (values as printable ASCII where there is one).
+enum class KeyCode {
+    None = 0,
+    Escape = 27,
+    Minus = '-',
+    Equals = '=',
+    Alpha0 = '0',
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    A = 'a',
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    UpArrow = 273,
+    DownArrow,
+    RightArrow,
+    LeftArrow,
+};
+
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
 struct Touch {
@@ -32,7 +80,13 @@ public:
     static bool GetMouseButton(int button);
     static void SetMouseButton(int button, bool down);
 
-    // No touches, the mouse at the origin and up.
+    // Keys held now; a key counts as pressed down in the frame after the one in which it went
+    // from up to held (SetKey between frames: the next frame).
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static void SetKey(KeyCode key, bool held);
+
+    // No touches or keys, the mouse at the origin and up.
     static void Reset();
 };
 

@@ -1,0 +1,118 @@
+#include "debug/DebugBase.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "debug/DebugDraw.h"
+#include "engine/gui/GUI.h"
+#include "util/Debugger.h"
+
+namespace Kiv {
+
+DebugBase::DebugBase() {
+    mLogList.reserve(500);
+}
+
+void DebugBase::RegisterButton(const std::string& key, const std::string& displayName,
+                               std::function<void(const std::string&)> callback) {
+    if (FindButton(key)) {
+        Debugger::LogError("RegisterButton, same button name:{0}", key);
+        return;
+    }
+    mBtnDict.push_back({key, displayName, std::move(callback), ""});
+}
+
+void DebugBase::ClickButton(const std::string& key) {
+    const CBtn* btn = FindButton(key);
+    if (!btn) return;
+    // The callback may register or relabel buttons: call a copy.
+    auto callback = btn->mCallback;
+    if (callback) callback(key);
+    AfterClickButton(key);
+}
+
+void DebugBase::ChangeBtnName(const std::string& key, const std::string& name) {
+    for (CBtn& b : mBtnDict)
+        if (b.mKey == key) b.mName = name;
+}
+
+std::string DebugBase::GetBtnName(const std::string& key) const {
+    const CBtn* btn = FindButton(key);
+    return btn ? btn->mName : std::string();
+}
+
+void DebugBase::SetSearchStr(const std::string& str) {
+    mSearchStr = str;
+    mIsDirty = true;
+}
+
+std::string DebugBase::GetDir() const {
+    return DebugDraw::GetDebugDir();
+}
+
+void DebugBase::Init() {
+    mBtnW = DebugDraw::mBtnW;
+    mBtnH = DebugDraw::mBtnH;
+}
+
+std::vector<std::string> DebugBase::GetLogList() {
+    if (IsDirty()) {
+        mIsDirty = false;
+        UpdateLogic();
+    }
+    return mLogList;
+}
+
+void DebugBase::MyOnGUI(float x, float y) {
+    mCurrX = x;
+    mCurrY = y + 3 * mBtnH;
+    // Index loop: a click may add buttons.
+    for (size_t i = 0; i < mBtnDict.size(); ++i) {
+        std::string key = mBtnDict[i].mKey;
+        bool clicked =
+            Engine::GUI::Button(Engine::Rect(0, mCurrY, mBtnW, mBtnH), mBtnDict[i].mName);
+        mCurrY += mBtnH;
+        if (!clicked) continue;
+        auto callback = mBtnDict[i].mCallback;
+        if (callback) callback(key);
+        if (DebugDraw* console = DebugDraw::Ins()) console->SetDirty();
+        AfterClickButton(key);
+    }
+}
+
+void DebugBase::UpdateLogic() {
+    mLogList.clear();
+    std::string label = mCurrBtn.empty() ? std::string() : GetBtnName(mCurrBtn);
+    mLogList.push_back("<color=#00ff00ff>[" + LocalTime("%m/%d/%Y %H:%M:%S") + "]_" + mModule +
+                       "_" + label + "</color>");
+}
+
+std::string DebugBase::Export() {
+    std::string path = GetDir() + LocalTime("%Y%m%d_%H%M%S") + "_" + mModule + ".lua";
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    for (const std::string& line : mLogList) out << line << '\n';
+    out.close();
+    if (!out) {
+        Debugger::LogError("DebugBase.Export: cannot write {0}", path);
+        return "";
+    }
+    return path;
+}
+
+std::string DebugBase::LocalTime(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[64];
+    size_t n = std::strftime(buf, sizeof buf, format, &local);
+    return std::string(buf, n);
+}
+
+const CBtn* DebugBase::FindButton(const std::string& key) const {
+    for (const CBtn& b : mBtnDict)
+        if (b.mKey == key) return &b;
+    return nullptr;
+}
+
+}  // namespace Kiv

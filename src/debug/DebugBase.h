@@ -1,0 +1,64 @@
+#pragma once
+// Base of the debug console's pages: a column of page buttons, the page's lines (rebuilt only
+// when the page is dirty) and the export of those lines to the debug folder.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "debug/CBtn.h"
+
+namespace Kiv {
+
+class DebugBase {
+public:
+    DebugBase();
+    virtual ~DebugBase() = default;
+    DebugBase(const DebugBase&) = delete;
+    DebugBase& operator=(const DebugBase&) = delete;
+
+    // A key already present logs an error and changes nothing.
+    void RegisterButton(const std::string& key, const std::string& displayName,
+                        std::function<void(const std::string&)> callback);
+    // The callback with the key, then AfterClickButton; an unknown key does nothing.
+    void ClickButton(const std::string& key);
+    void ChangeBtnName(const std::string& key, const std::string& name);
+    // Empty when the key is not registered.
+    std::string GetBtnName(const std::string& key) const;
+    void SetDirty(bool dirty) { mIsDirty = dirty; }
+    void SetSearchStr(const std::string& str);
+    // The console's debug folder.
+    std::string GetDir() const;
+
+    virtual bool IsDirty() const { return mIsDirty; }
+    virtual void AfterClickButton(const std::string& key) { mCurrBtn = key; }
+    // Copies the console's button size; pages register their buttons here too.
+    virtual void Init();
+    // Rebuilds the lines when dirty, then answers them.
+    virtual std::vector<std::string> GetLogList();
+    virtual void MyOnGUI(float x, float y);
+    // Clears the lines and adds the header line.
+    virtual void UpdateLogic();
+    virtual void Clean() {}
+    // Writes the lines to "{time}_{module}.lua" in the debug folder; the full path, or empty
+    // text when the file could not be written (logged).
+    virtual std::string Export();
+
+    std::string mModule = "DebugBase";
+    std::vector<std::string> mLogList;
+    // Set by logging threads too.
+    std::atomic<bool> mIsDirty{true};
+    std::string mSearchStr;
+    std::string mCurrBtn;
+    float mBtnW = 0, mBtnH = 0;
+    float mCurrX = 0, mCurrY = 0;
+    // In registration order.
+    std::vector<CBtn> mBtnDict;
+
+protected:
+    // The local time in strftime's format.
+    static std::string LocalTime(const char* format);
+    const CBtn* FindButton(const std::string& key) const;
+};
+
+}  // namespace Kiv

@@ -1,0 +1,173 @@
+#include "debug/DebugTracker.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "debug/DebugDraw.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "util/CompTracker.h"
+#include "util/Debugger.h"
+#include "util/Format.h"
+
+namespace Kiv {
+
+namespace {
+
+std::shared_ptr<DebugTracker>& Slot() {
+    static std::shared_ptr<DebugTracker> page;
+    return page;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+// Case-insensitive first, then ordinal: the same order on every machine.
+bool NameLess(const std::string& a, const std::string& b) {
+    std::string la = Lower(a), lb = Lower(b);
+    if (la != lb) return la < lb;
+    return a < b;
+}
+
+}  // namespace
+
+DebugTracker::DebugTracker() {
+    mModule = "对象和内存";
+}
+
+std::shared_ptr<DebugTracker> DebugTracker::Ins() {
+    auto& page = Slot();
+    if (!page) {
+        page = std::make_shared<DebugTracker>();
+        page->Init();
+        DebugTracker* self = page.get();
+        page->RegisterButton("kBtn_CompObj", "Client对象",
+                             [self](const std::string&) { self->mIsFold = !self->mIsFold; });
+    }
+    return page;
+}
+
+std::shared_ptr<DebugTracker> DebugTracker::Peek() {
+    return Slot();
+}
+
+void DebugTracker::Drop() {
+    Slot().reset();
+}
+
+void DebugTracker::InstallHooks() {
+    CompTracker::onAddTracker = [](const std::string& name, Engine::Component* target,
+                                   bool isBehavior) {
+        Ins()->AddCompTracker(name, target, isBehavior);
+    };
+    CompTracker::onTrackerDestroy = [](const std::string& className) {
+        Ins()->TrackerOnDestroy(className);
+    };
+}
+
+void DebugTracker::AddCompTracker(const std::string& goName, Engine::Object* target,
+                                  bool isBehavior) {
+    if (!target) return;
+    std::string cls = Engine::TypeRegistry::Get().InfoOf(typeid(*target)).shortName;
+    CInfo& info = mCompTrackerMap[cls];  // a new class starts with mFlag true
+    info.mTrackers.push_back({goName, Engine::WeakRef<Engine::Object>(target), cls, isBehavior});
+    SetDirty(true);
+}
+
+void DebugTracker::TrackerOnDestroy(const std::string& className) {
+    mCacheDestroy.push_back(className);
+    SetDirty(true);
+}
+
+void DebugTracker::Clean() {
+    SetDirty(true);
+    mCompTrackerMap.clear();
+    mCacheDestroy.clear();
+}
+
+void DebugTracker::ApplyDestroyReports() {
+    while (!mCacheDestroy.empty()) {
+        auto it = mCompTrackerMap.find(mCacheDestroy.front());
+        if (it != mCompTrackerMap.end()) it->second.mFlag = false;
+        mCacheDestroy.pop_front();
+    }
+}
+
+void DebugTracker::UpdateLogic() {
+    DebugBase::UpdateLogic();
+    if (mBtnW == 0) DebugBase::Init();
+    if (mCurrBtn.empty()) ClickButton("kBtn_CompObj");
+    if (mCurrBtn != "kBtn_CompObj") return;
+    ApplyDestroyReports();
+
+    mKeys.clear();
+    for (const auto& [name, info] : mCompTrackerMap) mKeys.push_back(name);
+    std::sort(mKeys.begin(), mKeys.end(), NameLess);
+
+    mLogList.push_back("");
+    mLogList.push_back("<color=yellow>有可能泄露的Client类，持续增长</color>");
+    mLogList.push_back("");
+    for (const std::string& key : mKeys) {
+        const CInfo& info = mCompTrackerMap[key];
+        if (info.mFlag)
+            mLogList.push_back(Format("        【{0}】, Cnt:{1}", key, info.mTrackers.size()));
+    }
+    mLogList.push_back("");
+    for (const std::string& key : mKeys) {
+        if (!mSearchStr.empty() && Lower(key).find(mSearchStr) == std::string::npos) continue;
+        CInfo& info = mCompTrackerMap[key];
+        mLogList.push_back(
+            Format("<color=yellow>【{0}】, Cnt:{1}</color>", key, info.mTrackers.size()));
+        for (auto it = info.mTrackers.begin(); it != info.mTrackers.end();) {
+            Engine::Object* obj = it->mWeakRef.get();
+            if (!obj) {
+                it = info.mTrackers.erase(it);
+                continue;
+            }
+            if (it->mName.empty() && it->mIsBehavior) {
+                auto* comp = dynamic_cast<Engine::Component*>(obj);
+                if (comp && comp->gameObject()) it->mName = comp->gameObject()->name();
+            }
+            if (!mIsFold) mLogList.push_back("        [Go]: " + it->mName);
+            ++it;
+        }
+    }
+}
+
+std::string DebugTracker::Export() {
+    if (mCurrBtn != "kBtn_CompObj") return DebugBase::Export();
+    std::string fileName =
+        LocalTime("%Y%m%d_%H%M%S") + "_" + mModule + "_" + GetBtnName(mCurrBtn) + ".md";
+    std::string escaped;
+    for (char c : fileName) {
+        if (c == '_') escaped += '\\';
+        escaped += c;
+    }
+    std::string text = "## " + escaped + "\r\n---\r\n###总览\r\n";
+    text += "| Component | Count |\r\n|:---|:---:|\r\n";
+    for (const std::string& key : mKeys)
+        text += Format("| {0} | {1} |\r\n", key, mCompTrackerMap[key].mTrackers.size());
+    for (const std::string& key : mKeys) {
+        const CInfo& info = mCompTrackerMap[key];
+        text += Format("\r\n\r\n\r\n---\r\n### {0}, Count:{1}\r\n", key, info.mTrackers.size());
+        if (info.mTrackers.empty()) continue;
+        text += "| Update | Go |\r\n|:---:|:---|\r\n";
+        for (const CTracker& t : info.mTrackers) text += Format("| {0} | {1} |\r\n", 0, t.mName);
+    }
+    std::string path = GetDir() + fileName;
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        Debugger::LogError("DebugTracker.Export: cannot write {0}", path);
+        return "";
+    }
+    return path;
+}
+
+}  // namespace Kiv

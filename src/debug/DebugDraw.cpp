@@ -13,6 +13,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Screen.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/gui/GUI.h"
 #include "engine/input/Input.h"
@@ -346,6 +347,14 @@ void DebugDraw::ApplyLogRequests() {
         DebugLog::Ins()->ShowError();
     }
     if (mCurrLogType == ELogType::DebugLog) SetDirty();
+}
+
+Engine::Routine DebugDraw::MyReleaseAsset() {
+    ClickButton("kBtn_LuaGc");
+    Engine::Resources::UnloadUnusedAssets();
+    co_await Engine::WaitForSeconds{0.1f};
+    DebugMemory::CollectClientHeap();
+    DebugMemory::CollectClientHeap();
 }
 
 void DebugDraw::SetCharSize(float size) {

@@ -12,6 +12,7 @@
 #include "debug/ELogType.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/gui/GUIStyle.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -60,6 +61,9 @@ public:
     // Nothing in the client calls these.
     void SetLuaFuncMsg(const std::string&, float, float, int) {}
     void CleanLuaObjMsg() {}
+    // Lua GC, unloads the assets nothing references, then after 0.1 s collects the client heap
+    // twice. Start it with StartCoroutine.
+    Engine::Routine MyReleaseAsset();
 
     void OnDrag(Engine::PointerEventData& e) override;
 

@@ -388,6 +388,23 @@ TEST_F(DebugConsoleTest, RunningTheDebugFileNeedsTheFileInTheDebugFolder) {
     EXPECT_EQ(Calls(), "Exec:" + path);
 }
 
+TEST_F(DebugConsoleTest, TheCollectButtonsLogTheClientHeapAndCollectLuaGarbage) {
+    StartLua();
+    MakeConsole();
+    console->ClickButton("kBtn_ClientGc");
+    EXPECT_EQ(log->Count("Memory used before collection:       ", LogLevel::Log), 1);
+    EXPECT_EQ(log->Count("Memory used after full collection:   ", LogLevel::Log), 1);
+
+    auto luaKb = [&] { return host->luaState()->Eval<double>("return collectgarbage('count')"); };
+    host->luaState()->DoString(
+        "collectgarbage('stop') local t = {} for i = 1, 20000 do t[i] = {i} end t = nil");
+    double before = luaKb();
+    console->StartCoroutine(console->MyReleaseAsset());
+    EXPECT_LT(luaKb(), before / 2);
+    EXPECT_EQ(console->mCurrBtn, "");     // the Lua GC button leaves the current button alone
+    for (int i = 0; i < 4; ++i) Frame();  // runs out after 0.1 s
+}
+
 TEST_F(DebugConsoleTest, ARepeatedButtonKeyIsReportedAndIgnored) {
     MakeConsole();
     bool ran = false;

@@ -5,15 +5,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/render/Camera.h"
+#include "world/units/Boss.h"
 #include "world/units/Buff.h"
+#include "world/units/Hero.h"
 #include "world/units/Other.h"
 #include "world/units/Soldier.h"
 #include "world/units/Worker.h"
 
 KIV_LUA_BINDINGS(world_units) {
     using Engine::LuaClass;
+    using Kiv::B3::Base::Boss;
     using Kiv::B3::Base::Buff;
     using Kiv::B3::Base::Character;
+    using Kiv::B3::Base::Hero;
     using Kiv::B3::Base::ObjectBase;
     using Kiv::B3::Base::Other;
     using Kiv::B3::Base::Soldier;
@@ -21,6 +25,8 @@ KIV_LUA_BINDINGS(world_units) {
     Other::RegisterTypes();
     Worker::RegisterTypes();
     Buff::RegisterTypes();
+    Hero::RegisterTypes();
+    Boss::RegisterTypes();
 
     LuaClass<Soldier>(lua, "Kiv.B3.Base.Soldier")
         .Base<Character>()
@@ -50,4 +56,42 @@ KIV_LUA_BINDINGS(world_units) {
         .Method("ShowHpBar", &Buff::ShowHpBar)
         .Method("GetAnimationSpeed", &Buff::GetAnimationSpeed)
         .Method("SetAnimationSpeed", &Buff::SetAnimationSpeed);
+
+    // The material, mana-speed, speed, agent-switch, attachment and destroy calls are the
+    // character's and the object's (each kind answers its own).
+    LuaClass<Hero>(lua, "Kiv.B3.Base.Hero")
+        .Base<Character>()
+        .Method("ClearAssetPath", &Hero::ClearAssetPath)
+        .Method("InitAssetPath", &Hero::InitAssetPath)
+        .Method("ChangeModel", &Hero::ChangeModel)
+        .Method("Metamorphose", &Hero::Metamorphose)
+        .Method("GetMeshTransform", &Hero::GetMeshTransform)
+        .Method("SetShowOutLine", &Hero::SetShowOutLine)
+        .Method("SetAutoAddMpState", &Hero::SetAutoAddMpState)
+        .Method("GetCurMp", &Hero::GetCurMp)
+        .Method("SetCurMp", &Hero::SetCurMp)
+        .Method("SetMaxMp", &Hero::SetMaxMp)
+        .Method("SetName", &Hero::SetName)
+        .Method("SetLevel", &Hero::SetLevel)
+        .Method("SetTitleImage", &Hero::SetTitleImage)
+        .Method("SetSelectHero", &Hero::SetSelectHero)
+        .Method("SetArtifact", &Hero::SetArtifact)
+        .Method("InitNavMeshAgent", &Hero::InitNavMeshAgent)
+        .Method("ShowModel", &Hero::ShowModel);
+
+    LuaClass<Boss>(lua, "Kiv.B3.Base.Boss")
+        .Base<Character>()
+        .Constant("kBossBloodDeepColor", std::string(Boss::kBossBloodDeepColor))
+        .Constant("kBossBloodHighlightPath", std::string(Boss::kBossBloodHighlightPath))
+        .Constant("kBarWidth", Boss::kBarWidth)
+        .Method("InitAssetPath", &Boss::InitAssetPath)
+        .Method("ChangeModel", &Boss::ChangeModel)
+        .Method("InitMaxHpTimes", &Boss::InitMaxHpTimes)
+        .Method("SetTargetHp", &Boss::SetTargetHp)
+        .Method("SetBloodText", &Boss::SetBloodText)
+        .Method("SetName", &Boss::SetName)
+        .Method("SetLevel", &Boss::SetLevel)
+        .Method("SetAutoAddMpState", &Boss::SetAutoAddMpState)
+        .Method("InitNavMeshAgent", &Boss::InitNavMeshAgent)
+        .Method("ShowModel", &Boss::ShowModel);
 }

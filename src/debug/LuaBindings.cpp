@@ -4,6 +4,7 @@
 #include <string>
 
 #include "debug/DebugDraw.h"
+#include "debug/DebugTracker.h"
 #include "debug/LuaObjectCounter.h"
 #include "debug/ObjectTracker.h"
 #include "engine/lua/LuaAny.h"
@@ -15,6 +16,8 @@ KIV_LUA_BINDINGS(debug) {
     using Opt = std::optional<LuaAny>;
     // Templates may carry the console.
     Kiv::DebugDraw::RegisterTypes();
+    // Tracked components report to the tracker page from here on, console or not.
+    Kiv::DebugTracker::InstallHooks();
     Engine::LuaClass<Kiv::ObjectTracker>(lua, "Kiv.ObjectTracker").Constructor<>();
     Engine::LuaClass<LuaObjectCounter>(lua, "LuaObjectCounter")
         .StaticMethod("Start", [](Opt) { LuaObjectCounter::Start(); })

@@ -282,6 +282,13 @@ TEST(DiagnosticsLuaTest, TrackedObjectsProfilingMarkersAndTheCounterOfBuildsWith
     EXPECT_EQ(capture->Count("Lua object counter is not enable, enable the LUA_OBJECT_COUNTER",
                              LogLevel::Warning),
               6);
+    // With the bindings registered, tracked components reach the tracker page, made on demand.
+    hero->Report();
+    ASSERT_NE(DebugTracker::Peek(), nullptr);
+    EXPECT_EQ(DebugTracker::Peek()->mCompTrackerMap["HeroView"].mTrackers.size(), 1u);
+    DebugTracker::Drop();
+    Kiv::CompTracker::onAddTracker = nullptr;
+    Kiv::CompTracker::onTrackerDestroy = nullptr;
     Kiv::Debugger::RemoveDebugger(capture);
 }
 

@@ -29,6 +29,7 @@ void SwivelScrollView::RegisterType() {
     std::call_once(once, [] {
         Engine::TypeRegistry::Get()
             .Register<SwivelScrollView, Engine::Behaviour>("UIWidget.SwivelScrollView")
+            .Field("listSwivelItems", &SwivelScrollView::listSwivelItems)
             .Field("startCenterIndex", &SwivelScrollView::startCenterIndex)
             .Field("cellWidth", &SwivelScrollView::cellWidth)
             .Field("totalHorizontalWidth", &SwivelScrollView::totalHorizontalWidth)

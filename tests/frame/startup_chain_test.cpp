@@ -330,7 +330,11 @@ TEST_F(StartupChainTest, RepairRunsOnlyWhenAskedAndShowsItsTipUntilDone) {
         EXPECT_EQ(Current(), "StateUpdateAssets");
         EXPECT_EQ(repair->isDone, needRepair == 1);
         EXPECT_EQ(tipFrames > 0, needRepair == 1);
-        EXPECT_FALSE(tip->tips()->gameObject()->activeSelf());  // hidden when the state is left
+        // The repair's tip goes when the state is left; the update screen may show its own.
+        if (tip->tips()->gameObject()->activeSelf()) {
+            const std::string text = tip->tips()->text();
+            EXPECT_TRUE(text == "正在检查版本信息..." || text == "正在加载资源列表...") << text;
+        }
         RunUntil("StateGameLoop");
     }
 }

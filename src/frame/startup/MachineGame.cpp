@@ -266,7 +266,7 @@ bool IsNextGuest(Machine& m) {
            m.GetBool("IsFirstRunAfterInstall", false);
 }
 
-// What the start-up leaves for the rest of the client, and the services of the update screen;
+// What the start-up leaves for the rest of the client and the links of the login screens;
 // entries already given (tests) are kept.
 void LinkServices() {
     if (!StartupResults::storeUpdateInfo)
@@ -279,19 +279,6 @@ void LinkServices() {
         };
     if (!StartupResults::setServerMaintain)
         StartupResults::setServerMaintain = [] { GlobalSettings::ServerMaintain = true; };
-    if (!AssetUpdateMessage::logEvent)
-        AssetUpdateMessage::logEvent = [](const std::string& type, const std::string& id) {
-            AnalyticsManager::Instance().LogEvent(type, id);
-        };
-    if (!AssetUpdateMessage::errorView)
-        AssetUpdateMessage::errorView = [](UpdateError, const std::string& name,
-                                           std::function<void()> retry) {
-            auto tr = [](const std::string& t) { return I18nTool::TEXTWithoutLuaOrSource(t); };
-            PlatformDialog::SetButtonLabel(tr("重试"));
-            PlatformDialog::Show(
-                tr("提示"), Format(tr("获取文件失败，请检查您的网络后再次尝试。（{0}）"), name),
-                PlatformDialog::Type::SubmitOnly, std::move(retry));
-        };
     LoginLinks::Link();  // the repair button's trigger and the updater's version tip
     // Types the start-up's templates and messages name.
     KSDKManager::RegisterType();

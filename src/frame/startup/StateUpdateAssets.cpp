@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "frame/Const.h"
 #include "frame/fsm/Machine.h"
+#include "frame/login/LoginLinks.h"
 #include "platform/AnalyticsManager.h"
 #include "update/AssetUpdateMessage.h"
 
@@ -17,6 +18,7 @@ void StateUpdateAssets::OnEnter(Creator::FSM::Machine& m) {
     auto screen = holder ? holder->GetComponent<AssetUpdateMessage>() : nullptr;
     if (!screen) throw std::runtime_error("Nego_ProcessBar has no AssetUpdateMessage");
     script = Engine::WeakRef<AssetUpdateMessage>(screen);
+    if (!screen->view.setProcessTip) screen->view = LoginLinks::UpdateView();
     screen->BeginUpdate();
 }
 

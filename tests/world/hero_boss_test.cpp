@@ -216,9 +216,13 @@ TEST_F(HeroBossTest, HeroModelIsMergedFromItsPartsAndRebuiltInPlace) {
     RunLua(lua(), "hero:ShowModel(false)");
     EXPECT_FALSE(changed->activeSelf());
 
-    // One part is spawned as it is: nothing merged, no body materials to swap.
-    auto single = MakeHero(52, {kHeroBody});
-    ASSERT_TRUE(single->GetModel());
+    // One part is spawned as it is: nothing merged, no body materials to swap, nothing for the
+    // outline to prepare.
+    RunLua(lua(), std::string("local h = Kiv.B3.Base.ObjectManager.Instance:CreateObject('52', "
+                              "'Hero') h:ClearAssetPath() h:InitAssetPath('") +
+                      kHeroBody + "') h:SetShowOutLine(true) h:Init(52)");
+    auto single = std::dynamic_pointer_cast<Hero>(ObjectManager::Instance().GetObject(52));
+    ASSERT_TRUE(single && single->GetModel());
     EXPECT_EQ(single->GetMeshTransform(), nullptr);
     EXPECT_TRUE(single->GetMaterials()->empty());
 

@@ -2,9 +2,9 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "debug/DebugDraw.h"
+#include "engine/core/Files.h"
 #include "engine/gui/GUI.h"
 #include "util/Debugger.h"
 
@@ -90,14 +90,25 @@ void DebugBase::UpdateLogic() {
 
 std::string DebugBase::Export() {
     std::string path = GetDir() + LocalTime("%Y%m%d_%H%M%S") + "_" + mModule + ".lua";
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    for (const std::string& line : mLogList) out << line << '\n';
-    out.close();
-    if (!out) {
-        Debugger::LogError("DebugBase.Export: cannot write {0}", path);
+    std::string text;
+    for (const std::string& line : mLogList) text += line + "\n";
+    return WriteExport(path, text);
+}
+
+std::string DebugBase::WriteExport(const std::string& path, const std::string& text) {
+    std::string error;
+    _exportFailed = !Engine::WriteFileAtomic(std::filesystem::path(path), text, &error);
+    if (_exportFailed) {
+        Debugger::LogError("export failed: {0}: {1}", path, error);
         return "";
     }
     return path;
+}
+
+std::string DebugBase::Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
 }
 
 std::string DebugBase::LocalTime(const char* format) {

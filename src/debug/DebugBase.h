@@ -55,9 +55,20 @@ public:
     // In registration order.
     std::vector<CBtn> mBtnDict;
 
+    // The last export could not write its file (the error was logged).
+    bool exportFailed() const { return _exportFailed; }
+
+    // ASCII letters lower-cased (search texts compare this way).
+    static std::string Lower(std::string s);
+
 protected:
     // The local time in strftime's format.
     static std::string LocalTime(const char* format);
+    // The path, or empty text when the file could not be written (logged).
+    std::string WriteExport(const std::string& path, const std::string& text);
+
+private:
+    bool _exportFailed = false;
     const CBtn* FindButton(const std::string& key) const;
 };
 

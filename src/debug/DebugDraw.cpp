@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "debug/DebugAsset.h"
+#include "debug/DebugBase.h"
 #include "debug/DebugLog.h"
 #include "debug/DebugLua.h"
 #include "debug/DebugLuaObj.h"
@@ -28,12 +29,6 @@ namespace {
 Engine::WeakRef<DebugDraw>& TheConsole() {
     static Engine::WeakRef<DebugDraw> ref;
     return ref;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
 }
 
 bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys) {
@@ -159,7 +154,9 @@ void DebugDraw::RegisterButtons() {
     });
     RegisterButton("kBtn_Export", "导出", "O", [this](const std::string&) {
         if (!DebugLua::HasHost() || !mCurrDebug) return;
-        std::string text = "成功导出文件:" + mCurrDebug->Export();
+        std::string path = mCurrDebug->Export();
+        if (mCurrDebug->exportFailed()) return;  // logged; no success to report
+        std::string text = "成功导出文件:" + path;
         DebugLua::Call("Debug_OpenDebugTips", text);
         Debugger::Log(text);
     });
@@ -482,7 +479,7 @@ void DebugDraw::OnGUI() {
         std::string typed =
             GUI::TextField(Rect(mBtnW, mCurrY + mBtnH, 2 * mBtnW, mBtnH), mSearchStr);
         if (typed.size() != mSearchStr.size()) {
-            mSearchStr = Lower(typed);
+            mSearchStr = DebugBase::Lower(typed);
             SetDirty();
         }
 

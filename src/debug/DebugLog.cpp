@@ -12,12 +12,6 @@ std::shared_ptr<DebugLog>& Slot() {
     return page;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
 void SplitLines(const std::string& text, std::vector<std::string>& out) {
     size_t start = 0;
     for (;;) {
@@ -145,8 +139,9 @@ void DebugLog::UpdateLogic() {
         } else if (mCurrLevel == LogLevel::AllOfError) {
             if (!HasCommonBits(e.Level, LogLevel::AllOfError)) continue;
         }
-        if (!mSearchStr.empty() && Lower(e.Message).find(mSearchStr) == std::string::npos &&
-            Lower(e.StackTrace).find(mSearchStr) == std::string::npos)
+        if (!mSearchStr.empty() &&
+            DebugBase::Lower(e.Message).find(mSearchStr) == std::string::npos &&
+            DebugBase::Lower(e.StackTrace).find(mSearchStr) == std::string::npos)
             continue;
         const char* colour = "#FFFFFFFF";
         bool withStack = true;

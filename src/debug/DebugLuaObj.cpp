@@ -20,12 +20,6 @@ std::shared_ptr<DebugLuaObj>& Slot() {
     return page;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
 std::string Text(const json& o, const char* key) {
     auto it = o.find(key);
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -158,11 +152,11 @@ void DebugLuaObj::UpdateLogic() {
     mObjMap.clear();
     for (CObjsInfo& group : objs->result) {
         std::vector<CObjDatas::CObj> stayed;
-        std::string tid = Lower(group.tId);
+        std::string tid = DebugBase::Lower(group.tId);
         for (CObjDatas::CObj& o : group.objs) {
             if (mSearchStr.empty() || std::to_string(o.uid).find(mSearchStr) != std::string::npos ||
                 tid.find(mSearchStr) != std::string::npos ||
-                Lower(o.detail).find(mSearchStr) != std::string::npos)
+                DebugBase::Lower(o.detail).find(mSearchStr) != std::string::npos)
                 stayed.push_back(std::move(o));
         }
         group.objs = std::move(stayed);

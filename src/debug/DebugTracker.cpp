@@ -1,8 +1,6 @@
 #include "debug/DebugTracker.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "debug/DebugDraw.h"
 #include "engine/core/Component.h"
@@ -21,15 +19,9 @@ std::shared_ptr<DebugTracker>& Slot() {
     return page;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
 // Case-insensitive first, then ordinal: the same order on every machine.
 bool NameLess(const std::string& a, const std::string& b) {
-    std::string la = Lower(a), lb = Lower(b);
+    std::string la = DebugBase::Lower(a), lb = DebugBase::Lower(b);
     if (la != lb) return la < lb;
     return a < b;
 }
@@ -119,7 +111,8 @@ void DebugTracker::UpdateLogic() {
     }
     mLogList.push_back("");
     for (const std::string& key : mKeys) {
-        if (!mSearchStr.empty() && Lower(key).find(mSearchStr) == std::string::npos) continue;
+        if (!mSearchStr.empty() && DebugBase::Lower(key).find(mSearchStr) == std::string::npos)
+            continue;
         CInfo& info = mCompTrackerMap[key];
         mLogList.push_back(
             Format("<color=yellow>【{0}】, Cnt:{1}</color>", key, info.mTrackers.size()));
@@ -159,15 +152,7 @@ std::string DebugTracker::Export() {
         text += "| Update | Go |\r\n|:---:|:---|\r\n";
         for (const CTracker& t : info.mTrackers) text += Format("| {0} | {1} |\r\n", 0, t.mName);
     }
-    std::string path = GetDir() + fileName;
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        Debugger::LogError("DebugTracker.Export: cannot write {0}", path);
-        return "";
-    }
-    return path;
+    return WriteExport(GetDir() + fileName, text);
 }
 
 }  // namespace Kiv

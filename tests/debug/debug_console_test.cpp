@@ -373,6 +373,20 @@ TEST_F(DebugConsoleTest, ExportWritesThePageLinesAndTellsLua) {
     EXPECT_EQ(log->Count("成功导出文件:" + path, LogLevel::Log), 1);
 }
 
+TEST_F(DebugConsoleTest, AnExportThatCannotWriteIsLoggedAndNotReportedAsDone) {
+    StartLua();
+    MakeConsole();
+    console->Show();
+    Frame();
+    Calls();
+    std::filesystem::remove_all(dir.path() / "data" / "a_DebugDraw");
+    dir.Write("data/a_DebugDraw", "a file where the folder should be");
+    console->ClickButton("kBtn_Export");
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(log->Count("成功导出文件"), 0);
+    EXPECT_EQ(log->Count("export failed: ", LogLevel::Error), 1);
+}
+
 TEST_F(DebugConsoleTest, RunningTheDebugFileNeedsTheFileInTheDebugFolder) {
     StartLua();
     MakeConsole();

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -109,6 +110,14 @@ void UIReelScrollRect::ExamineLayout() {
     Engine::RectTransform* c = content.get();
     Engine::GameObject* go = c ? c->gameObject() : nullptr;
     if (!go) return;
+    if (auto grid = go->GetComponent<Engine::GridLayoutGroup>()) {
+        // A row is the grid's fixed column or row count; cells all have the grid's size.
+        if (grid->constraint != Engine::GridLayoutGroup::Constraint::Flexible)
+            constraintCount = std::max(1, grid->constraintCount);
+        cushionSpacing = std::max(0.0f, verticalLayout ? grid->spacing.y : grid->spacing.x);
+        fixedCellMeasure = verticalLayout ? grid->cellSize.y : grid->cellSize.x;
+        return;
+    }
     if (auto group = go->GetComponent<Engine::HorizontalOrVerticalLayoutGroup>())
         cushionSpacing = std::max(0.0f, group->spacing);
 }

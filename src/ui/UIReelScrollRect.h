@@ -4,7 +4,8 @@
 // callbacks, to fill a row at the end or the head or to release the first or last row; the
 // content is shifted by the row's size so the remaining cells stay put on screen. The owner
 // (a Lua screen) creates, pools and fills the cells; the list only picks the index and side.
-// Indices start at 0. A row is constraintCount cells (the grid's fixed count, else 1).
+// Indices start at 0. A row is constraintCount cells (the grid's fixed count, else 1); a grid
+// also gives the row spacing and the cell size.
 #include <functional>
 #include <string>
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -45,7 +46,13 @@ const char* kScript = R"lua(
         if measured then return 50 + (i % 3) * 25 end
         return 100
     end
+    refuse = {}  -- indices refused once
     function fill_cell(index, isend)
+        if refuse[index] then
+            refuse[index] = nil
+            events[#events + 1] = "!" .. index
+            return false
+        end
         local go = table.remove(pool)
         if go == nil then go = Engine.RectTransform.CreateGameObject("cell", content) end
         go.name = "cell" .. index
@@ -110,7 +117,8 @@ struct ReelList : ::testing::Test {
 
     // A view of 200x300 (or 300x200) at the screen centre; the content hangs from the head
     // edge and grows with its cells.
-    void Build(bool isVertical, bool isMeasured, float gap) {
+    // With gridColumns (vertical lists), a grid of that many 100-high cells per row.
+    void Build(bool isVertical, bool isMeasured, float gap, int gridColumns = 0) {
         vertical = isVertical;
         measured = isMeasured;
         spacing = gap;
@@ -128,22 +136,30 @@ struct ReelList : ::testing::Test {
         content->set_anchorMax(anchor);
         content->set_pivot(anchor);
         content->set_sizeDelta(vertical ? Vector2(200, 0) : Vector2(0, 200));
-        HorizontalOrVerticalLayoutGroup* group;
-        if (vertical)
-            group = c->AddComponent<VerticalLayoutGroup>().get();
-        else
-            group = c->AddComponent<HorizontalLayoutGroup>().get();
-        group->childControlWidth = group->childControlHeight = false;
-        group->childForceExpandWidth = group->childForceExpandHeight = false;
-        group->spacing = spacing;
+        if (gridColumns > 0) {
+            auto grid = c->AddComponent<GridLayoutGroup>();
+            grid->cellSize = Vector2(200.0f / float(gridColumns), 100);
+            grid->spacing = Vector2(0, spacing);
+            grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+            grid->constraintCount = gridColumns;
+        } else {
+            HorizontalOrVerticalLayoutGroup* group;
+            if (vertical)
+                group = c->AddComponent<VerticalLayoutGroup>().get();
+            else
+                group = c->AddComponent<HorizontalLayoutGroup>().get();
+            group->childControlWidth = group->childControlHeight = false;
+            group->childForceExpandWidth = group->childForceExpandHeight = false;
+            group->spacing = spacing;
+        }
         auto fitter = c->AddComponent<ContentSizeFitter>();
         (vertical ? fitter->verticalFit : fitter->horizontalFit) =
             ContentSizeFitter::FitMode::PreferredSize;
         list->horizontal = !vertical;
         list->vertical = vertical;
         list->verticalLayout = vertical;
-        list->set_content(content);  // reads the spacing from the group
-        if (!measured) list->fixedCellMeasure = 100;
+        list->set_content(content);  // reads the spacing (and a grid's row) from the group
+        if (!measured && gridColumns == 0) list->fixedCellMeasure = 100;
         lua.SetGlobal("list", list->shared_from_this());
         lua.SetGlobal("content", static_cast<Transform*>(content));
         lua.SetGlobal("vertical", vertical);
@@ -454,6 +470,41 @@ TEST_F(ReelList, ValueChangedReportsTheNormalizedPositionToLua) {
     // The position is that of the cells present: the view's top 50 into a 400 high window.
     EXPECT_NEAR(lua.Eval<float>("return values[#values]"), 1 - 50.0f / 100, 1e-3f);
     EXPECT_NEAR(list->verticalNormalizedPosition(), 0.5f, 1e-3f);
+}
+
+// A grid of four columns: whole rows come and go, a refusal ends a row early, and the partial
+// last row is released whole.
+TEST_F(ReelList, GridRowsAreFilledAndReleasedWhole) {
+    Build(true, false, 10, 4);
+    EXPECT_EQ(list->constraintCount, 4);
+    EXPECT_FLOAT_EQ(list->cushionSpacing, 10);
+    EXPECT_FLOAT_EQ(list->fixedCellMeasure, 100) << "the grid's cell height";
+
+    Rebuild(true, 0, 13);  // rows 0-3, 4-7, 8-11, 12-13
+    Frames(8);
+    // Three rows of 100 with gaps of 10 cover the 300 of the view.
+    EXPECT_EQ(Take(), "+0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +10 +11");
+    EXPECT_EQ(Window(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    const float rowTop = content->GetChild(4)->position().y;
+
+    // To the end: the short last row comes, the first row goes.
+    Drag(200, false);
+    Settle();
+    EXPECT_EQ(Take(), "+12 +13 -0 -1 -2 -3");
+    EXPECT_EQ(list->cellHeadIndicator, 4);
+    EXPECT_EQ(list->cellTailIndicator, 14);
+    // Back to the start: the first row returns and the two cells of the last row go together.
+    Drag(-300, false);
+    Settle();
+    EXPECT_EQ(Take(), "^3 ^2 ^1 ^0 -13 -12");
+    EXPECT_EQ(Window(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_NEAR(content->GetChild(4)->position().y, rowTop, 0.5f) << "rows back where they were";
+
+    // A refusal ends the row; the next update goes on from the refused index.
+    lua.DoString("refuse[2] = true");
+    Rebuild(true, 0, 13);
+    Frames(8);
+    EXPECT_EQ(Take(), "-0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -10 -11 +0 +1 !2 +2 +3 +4 +5 +6 +7 +8 +9");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "debug/DebugLuaObj.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <nlohmann/json.hpp>

@@ -6,9 +6,12 @@
 #include "engine/assets/AssetType.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "resources/ResourceManager.h"
 #include "util/Debugger.h"
+#include "view/CharacterLighting.h"
 
 namespace Kiv {
 
@@ -72,6 +75,41 @@ void Take(SkinnedMeshRenderer& r, const std::vector<Transform*>& candidates, Gat
     }
 }
 
+// A plain renderer: its material instances and sub-mesh 0 of its object's mesh.
+void TakePlain(Engine::MeshRenderer& r, Gathered& g) {
+    for (const auto& m : r.materials()) g.materials.push_back(m);
+    auto filter = r.gameObject()->GetComponent<Engine::MeshFilter>();
+    if (filter && filter->sharedMesh && filter->sharedMesh->subMeshCount() > 0)
+        g.entries.push_back({filter->sharedMesh, 0});
+}
+
+// The body or a part: its first skinned renderer, else its first plain one; nothing without.
+void TakeModel(GameObject& model, bool below, const std::vector<Transform*>& candidates,
+               Gathered& g) {
+    auto skinned = below ? model.GetComponentInChildren<SkinnedMeshRenderer>(true)
+                         : model.GetComponent<SkinnedMeshRenderer>();
+    if (skinned) {
+        Take(*skinned, candidates, g);
+        return;
+    }
+    auto plain = below ? model.GetComponentInChildren<Engine::MeshRenderer>(true)
+                       : model.GetComponent<Engine::MeshRenderer>();
+    if (plain) TakePlain(*plain, g);
+}
+
+// Spawns each part at the origin, takes what it draws and hands it back at once.
+void TakeParts(const std::vector<std::string>& paths, const std::vector<Transform*>& candidates,
+               Gathered& g) {
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        auto part = RM().SpawnGameObject(path, Engine::Vector3::zero(),
+                                         Engine::Quaternion::identity(), true);
+        if (!part) continue;
+        TakeModel(*part, true, candidates, g);
+        RM().DeSpawnGameObject(part, 0);
+    }
+}
+
 std::shared_ptr<Mesh> Combine(const std::string& name, const Gathered& g, bool mergeSubMeshes) {
     auto mesh = std::make_shared<Mesh>();
     mesh->set_name(name);
@@ -90,6 +128,8 @@ std::shared_ptr<Mesh> Combine(const std::string& name, const Gathered& g, bool m
     return mesh;
 }
 
+void Build(GameObject& target, const std::string& baseName, const Gathered& g);
+
 }  // namespace
 
 std::shared_ptr<GameObject> CombineMesh::Create(const std::string& path1, const std::string& path2,
@@ -106,6 +146,43 @@ std::shared_ptr<GameObject> CombineMesh::Create(const std::string& path1, const 
     return go;
 }
 
+std::shared_ptr<GameObject> CombineMesh::Create(const Engine::Vector3& pos,
+                                                const Engine::Quaternion& rotation,
+                                                const std::string& path1, const std::string& path2,
+                                                const std::string& path3, const std::string& path4,
+                                                const std::string& path5) {
+    auto go = RM().SpawnGameObject(path1, pos, rotation, false);
+    if (!go) return nullptr;
+    go->SetActive(true);
+    Merge(go.get(), {path2, path3, path4, path5});
+    go->SetActive(false);
+    go->SetActive(true);
+    return go;
+}
+
+void CombineMesh::ChangeMesh(GameObject* base, const std::string& path, const std::string& path1,
+                             const std::string& path2, const std::string& path3,
+                             const std::string& path4) {
+    if (!base) throw std::invalid_argument("CombineMesh: null object");
+    std::vector<Transform*> candidates;
+    CollectTransforms(base->transform(), candidates);
+    Transform* old = DirectChild(base, "mesh");
+    auto body = GameObject::Create("mesh");
+    body->transform()->SetParent(base->transform(), true);
+    body->transform()->set_localPosition({0, 0, 0});
+    body->transform()->set_localRotation(Engine::Quaternion::identity());
+    Gathered g;
+    TakeParts({path}, candidates, g);
+    Build(*body, base->name(), g);
+    if (old) {
+        old->SetParent(nullptr);
+        Engine::Destroy(old->gameObject());
+    }
+    Merge(base, {path1, path2, path3, path4});
+    base->SetActive(false);
+    base->SetActive(true);
+}
+
 void CombineMesh::Merge(GameObject* base, const std::vector<std::string>& partPaths) {
     std::vector<Transform*> candidates;
     CollectTransforms(base->transform(), candidates);
@@ -119,34 +196,17 @@ void CombineMesh::Merge(GameObject* base, const std::vector<std::string>& partPa
     renderMesh->transform()->SetParent(base->transform(), false);
     renderMesh->transform()->set_localPosition({0, 0, 0});
     renderMesh->transform()->set_localRotation(Engine::Quaternion::identity());
+    if (auto rig = body->gameObject()->GetComponent<CharacterLighting>()) {
+        auto copy = renderMesh->AddComponent<CharacterLighting>();
+        copy->lights = rig->lights;
+        copy->ambientColor = rig->ambientColor;
+    }
 
     Gathered g;
-    if (auto skinned = body->gameObject()->GetComponent<SkinnedMeshRenderer>())
-        Take(*skinned, candidates, g);
+    TakeModel(*body->gameObject(), false, candidates, g);
     body->gameObject()->SetActive(false);
-    for (const std::string& path : partPaths) {
-        if (path.empty()) continue;
-        auto part = RM().SpawnGameObject(path, Engine::Vector3::zero(),
-                                         Engine::Quaternion::identity(), true);
-        if (!part) continue;
-        if (auto skinned = part->GetComponentInChildren<SkinnedMeshRenderer>(true))
-            Take(*skinned, candidates, g);
-        RM().DeSpawnGameObject(part, 0);
-    }
-
-    auto renderer = renderMesh->AddComponent<SkinnedMeshRenderer>();
-    bool same = true;
-    for (const auto& m : g.materials)
-        if (!m || !g.materials.front() || m->name() != g.materials.front()->name()) same = false;
-    renderer->sharedMesh = Combine(base->name() + "_CombineMesh", g, same);
-    if (!g.bones.empty()) renderer->bones = g.bones;
-    if (!renderer->bones.empty() && renderer->bones.size() < renderer->sharedMesh->bindposes.size())
-        Debugger::LogError("合并的部件蒙皮骨骼状态不匹配，请检查是否勾选Optimize Game Objects");
-    if (same) {
-        if (!g.materials.empty()) renderer->sharedMaterials = {g.materials.front()};
-    } else {
-        renderer->sharedMaterials = g.materials;
-    }
+    TakeParts(partPaths, candidates, g);
+    Build(*renderMesh, base->name(), g);
 
     if (old) {
         old->SetParent(nullptr);
@@ -157,6 +217,26 @@ void CombineMesh::Merge(GameObject* base, const std::vector<std::string>& partPa
         meshRecircleCount = 0;
     }
 }
+
+namespace {
+// The combined mesh and materials on the target's skinned renderer (added when missing).
+void Build(GameObject& target, const std::string& baseName, const Gathered& g) {
+    auto renderer = target.GetComponent<SkinnedMeshRenderer>();
+    if (!renderer) renderer = target.AddComponent<SkinnedMeshRenderer>();
+    bool same = true;
+    for (const auto& m : g.materials)
+        if (!m || !g.materials.front() || m->name() != g.materials.front()->name()) same = false;
+    renderer->sharedMesh = Combine(baseName + "_CombineMesh", g, same);
+    if (!g.bones.empty()) renderer->bones = g.bones;
+    if (!renderer->bones.empty() && renderer->bones.size() < renderer->sharedMesh->bindposes.size())
+        Debugger::LogError("合并的部件蒙皮骨骼状态不匹配，请检查是否勾选Optimize Game Objects");
+    if (same) {
+        if (!g.materials.empty()) renderer->sharedMaterials = {g.materials.front()};
+    } else {
+        renderer->sharedMaterials = g.materials;
+    }
+}
+}  // namespace
 
 void CombineMesh::Destroy(const std::shared_ptr<GameObject>& go) {
     if (go) RM().DeSpawnGameObject(go);

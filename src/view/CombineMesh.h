@@ -30,6 +30,16 @@ public:
                                                       const std::string& path3,
                                                       const Engine::Vector3& pos,
                                                       const Engine::Quaternion& rotation);
+    // The same with up to four parts (path2 to path5).
+    static std::shared_ptr<Engine::GameObject> Create(
+        const Engine::Vector3& pos, const Engine::Quaternion& rotation, const std::string& path1,
+        const std::string& path2, const std::string& path3, const std::string& path4,
+        const std::string& path5);
+    // A new body "mesh" from the model at path (the old one destroyed), then the merge of the
+    // parts path1 to path4; the object then starts over.
+    static void ChangeMesh(Engine::GameObject* go, const std::string& path,
+                           const std::string& path1, const std::string& path2,
+                           const std::string& path3, const std::string& path4);
     // Hands the object back to the resource manager.
     static void Destroy(const std::shared_ptr<Engine::GameObject>& go);
 
@@ -48,7 +58,8 @@ public:
     static void ChangeCombineMeshMaterialProperty(Engine::GameObject* go);
     static void ResetRecircleCount() { meshRecircleCount = 0; }
 
-    // The merge itself, on an object already in the scene.
+    // The merge itself, on an object already in the scene (parts without a skinned renderer
+    // give their first plain renderer).
     static void Merge(Engine::GameObject* base, const std::vector<std::string>& partPaths);
 
 private:

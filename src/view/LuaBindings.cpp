@@ -1,10 +1,23 @@
 // The Lua face of the input and rendering helpers: collider buttons (also through
-// Util.SetColliderButtonDelegate), the quality switch of models and the camera controllers.
+// Util.SetColliderButtonDelegate), the quality switch of models, the camera controllers, the
+// camera components, the model and screen effects and the environment meshes.
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaTable.h"
 #include "engine/lua/LuaValue.h"
 #include "engine/ui/PointerEventData.h"
 #include "view/CamCtrlBase.h"
+#include "view/CamEventCaller.h"
+#include "view/CameraMove.h"
+#include "view/CameraMoveAnimate.h"
+#include "view/CameraParamFollow.h"
+#include "view/FogController.h"
+#include "view/GaussianBlur.h"
+#include "view/GaussianBlurEx.h"
+#include "view/GravityCamera2.h"
+#include "view/RenderTextureCheck.h"
+#include "view/ScenePostEffect.h"
+#include "view/SceneGrid.h"
+#include "view/TransparentObject.h"
 #include "view/ColliderButton.h"
 #include "view/CombineMesh.h"
 #include "view/ExploreCamControl.h"
@@ -178,10 +191,126 @@ void BindCameras(Engine::LuaState& lua) {
         .Method("DragCameraEnd", &LegionCamControl::DragCameraEnd);
 }
 
+void BindCameraComponents(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using Kiv::CameraMove;
+    LuaClass<CameraMove>(lua, "Kiv.CameraMove")
+        .Base<Engine::Behaviour>()
+        .Method("Init", &CameraMove::Init)
+        .Method("StartMove", &CameraMove::StartMove)
+        .Method("SetTargetCamera", [](CameraMove& m, Engine::Camera* c) { m.SetTargetCamera(c); })
+        .Method("SetTargetCamera",
+                [](CameraMove& m, const Engine::Vector3& p, const Engine::Quaternion& r,
+                   float fov) { m.SetTargetCamera(p, r, fov); })
+        .Property("duation", &CameraMove::duation)
+        .Property("finished", &CameraMove::finished)
+        .Property("fromCamera", &CameraMove::fromCamera)
+        .Property("toCamera", &CameraMove::toCamera)
+        .Property("isReset", &CameraMove::isReset);
+
+    using Kiv::CameraMoveAnimate;
+    LuaClass<CameraMoveAnimate>(lua, "Kiv.CameraMoveAnimate")
+        .Base<Engine::Behaviour>()
+        .Method("StartAnimate", &CameraMoveAnimate::StartAnimate)
+        .Method("SetAnimateEndBack",
+                [](CameraMoveAnimate& a, Engine::LuaFunction fn) {
+                    a.SetAnimateEndBack(Spread(std::move(fn)));
+                })
+        .Property("IsStartAnimate", &CameraMoveAnimate::IsStartAnimate)
+        .Property("targetPosition", &CameraMoveAnimate::targetPosition)
+        .Property("targetRot", &CameraMoveAnimate::targetRot)
+        .Property("targetFieldOfView", &CameraMoveAnimate::targetFieldOfView);
+
+    using Kiv::CamEventCaller;
+    LuaClass<CamEventCaller>(lua, "Kiv.CamEventCaller")
+        .Base<Engine::Behaviour>()
+        .StaticMethod("Get", &CamEventCaller::Get)
+        .Method("CallCamShake", &CamEventCaller::CallCamShake)
+        .Method("CallCamShakeByBuilding", &CamEventCaller::CallCamShakeByBuilding)
+        .Property(
+            "shakeMethod", [](const CamEventCaller& c) { return c.shakeMethod; },
+            [](CamEventCaller& c, Engine::LuaFunction fn) { c.shakeMethod = Spread(fn); })
+        .Property(
+            "shakeByBuildingMethod",
+            [](const CamEventCaller& c) { return c.shakeByBuildingMethod; },
+            [](CamEventCaller& c, Engine::LuaFunction fn) {
+                c.shakeByBuildingMethod = Spread(fn);
+            });
+
+    LuaClass<Kiv::CameraParamFollow>(lua, "Kiv.CameraParamFollow")
+        .Base<Engine::Behaviour>()
+        .Property("m_camera", &Kiv::CameraParamFollow::m_camera);
+    LuaClass<Kiv::GravityCamera2>(lua, "Kiv.GravityCamera2").Base<Engine::Behaviour>();
+}
+
+void BindEffects(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using Kiv::TransparentObject;
+    LuaClass<TransparentObject>(lua, "Kiv.TransparentObject")
+        .Base<Engine::Behaviour>()
+        .Method("Play",
+                [](TransparentObject& t, std::optional<Engine::LuaFunction> fn) {
+                    t.Play(fn ? Spread(std::move(*fn)) : nullptr);
+                })
+        .Method("IsPlaying", &TransparentObject::IsPlaying)
+        .Method("reset", &TransparentObject::reset)
+        .Property("m_AniCurve", &TransparentObject::m_AniCurve)
+        .Property("targetTransform", &TransparentObject::targetTransform)
+        .Property("NotchangeMat", &TransparentObject::NotchangeMat);
+
+    using Kiv::GaussianBlur;
+    LuaClass<GaussianBlur>(lua, "Kiv.GaussianBlur")
+        .Base<Engine::Behaviour>()
+        .Property("shader", &GaussianBlur::shader)
+        .Property("material", [](GaussianBlur& b) { return b.material(); })
+        .Property("iterations", &GaussianBlur::iterations)
+        .Property("blurSpread", &GaussianBlur::blurSpread)
+        .Property("downSample", &GaussianBlur::downSample);
+    using Kiv::GaussianBlurEx;
+    LuaClass<GaussianBlurEx>(lua, "Kiv.GaussianBlurEx")
+        .Base<Engine::Behaviour>()
+        .Property("shader", &GaussianBlurEx::shader)
+        .Property("material", [](GaussianBlurEx& b) { return b.material(); })
+        .Property("iterations", &GaussianBlurEx::iterations)
+        .Property("blurSpread", &GaussianBlurEx::blurSpread)
+        .Property("downSample", &GaussianBlurEx::downSample)
+        .Property("scale", &GaussianBlurEx::scale)
+        .Property("offset", &GaussianBlurEx::offset);
+
+    using Kiv::ScenePostEffect;
+    LuaClass<ScenePostEffect>(lua, "Kiv.ScenePostEffect")
+        .Base<Engine::Behaviour>()
+        .Method("CheckResources", &ScenePostEffect::CheckResources)
+        .Property("hsbOn", &ScenePostEffect::hsbOn)
+        .Property("hue", &ScenePostEffect::hue)
+        .Property("saturation", &ScenePostEffect::saturation)
+        .Property("brightness", &ScenePostEffect::brightness)
+        .Property("contrast", &ScenePostEffect::contrast)
+        .Property("screenMask", &ScenePostEffect::screenMask)
+        .Property("tintColor", &ScenePostEffect::tintColor)
+        .Property("intensity", &ScenePostEffect::intensity)
+        .Property("scenePostShader", &ScenePostEffect::scenePostShader);
+
+    LuaClass<Kiv::RenderTextureCheck>(lua, "Kiv.RenderTextureCheck")
+        .Base<Engine::Behaviour>()
+        .Method("SetCreateCallback", [](Kiv::RenderTextureCheck& c, Engine::LuaFunction fn) {
+            c.SetCreateCallback(Spread(std::move(fn)));
+        });
+
+    LuaClass<Kiv::SceneGrid>(lua, "Kiv.SceneGrid")
+        .Base<Engine::Behaviour>()
+        .Method("BuildMesh", &Kiv::SceneGrid::BuildMesh);
+    LuaClass<Kiv::FogController>(lua, "Kiv.FogController")
+        .Base<Engine::Behaviour>()
+        .Property("isEnable", &Kiv::FogController::isEnable);
+}
+
 }  // namespace
 
 KIV_LUA_BINDINGS(view) {
     BindCameras(lua);
+    BindCameraComponents(lua);
+    BindEffects(lua);
     using Engine::LuaClass;
     using Engine::PointerEventData;
     auto click = CallbackProperty<&ColliderButton::onClick>();
@@ -225,7 +354,17 @@ KIV_LUA_BINDINGS(view) {
     using Kiv::CombineMesh;
     using GoPtr = std::shared_ptr<Engine::GameObject>;
     LuaClass<CombineMesh>(lua, "Kiv.CombineMesh")
-        .StaticMethod("Create", &CombineMesh::Create)
+        .StaticMethod("Create",
+                      [](const std::string& p1, const std::string& p2, const std::string& p3,
+                         const Engine::Vector3& pos, const Engine::Quaternion& rot) {
+                          return CombineMesh::Create(p1, p2, p3, pos, rot);
+                      })
+        .StaticMethod(
+            "Create",
+            [](const Engine::Vector3& pos, const Engine::Quaternion& rot, const std::string& p1,
+               const std::string& p2, const std::string& p3, const std::string& p4,
+               const std::string& p5) { return CombineMesh::Create(pos, rot, p1, p2, p3, p4, p5); })
+        .StaticMethod("ChangeMesh", &CombineMesh::ChangeMesh)
         .StaticMethod("Destroy", [](const GoPtr& go) { CombineMesh::Destroy(go); })
         .StaticMethod("GetBodyMaterials", &CombineMesh::GetBodyMaterials)
         .StaticMethod("GetBodyMaterial", &CombineMesh::GetBodyMaterial)

@@ -52,6 +52,7 @@ struct State {
     std::string graphicsDeviceVersion = "NULL 1.0";
     int systemMemorySize = 0;
     int processorCount = 1;
+    bool supportsImageEffects = true;
 };
 
 State HostState() {
@@ -195,6 +196,16 @@ void SystemInfo::SetSystemMemorySize(int megabytes) {
 void SystemInfo::SetProcessorCount(int count) {
     Get([&](State& s) {
         s.processorCount = count;
+        return 0;
+    });
+}
+
+bool SystemInfo::supportsImageEffects() {
+    return Get([](State& s) { return s.supportsImageEffects; });
+}
+void SystemInfo::SetSupportsImageEffects(bool value) {
+    Get([&](State& s) {
+        s.supportsImageEffects = value;
         return 0;
     });
 }

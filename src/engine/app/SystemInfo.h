@@ -25,6 +25,8 @@ public:
     static std::string graphicsDeviceVersion();
     static int systemMemorySize();  // megabytes
     static int processorCount();
+    // Whether the graphics device runs camera image effects (true unless set otherwise).
+    static bool supportsImageEffects();
 
     static void SetDeviceModel(std::string value);
     static void SetDeviceName(std::string value);
@@ -34,6 +36,7 @@ public:
     static void SetGraphicsDevice(std::string name, GraphicsDeviceType type, std::string version);
     static void SetSystemMemorySize(int megabytes);
     static void SetProcessorCount(int count);
+    static void SetSupportsImageEffects(bool value);
 
     // Back to the host's own answers.
     static void Reset();

@@ -19,6 +19,10 @@ public:
 
     // Names of the shader's passes, in pass order (a "ShadowCaster" pass casts shadows).
     std::vector<std::string> passNames;
+    // Sub-shaders above this level of detail are skipped (-1: no limit).
+    int maximumLOD = -1;
+    // Whether the device can run it (tests switch it off).
+    bool isSupported = true;
 
     // The first live, not destroyed shader of that name (in creation order); null when none.
     static std::shared_ptr<Shader> Find(std::string_view name);

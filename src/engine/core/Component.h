@@ -76,6 +76,9 @@ protected:
     // a camera has drawn its objects.
     virtual void OnWillRenderObject() {}
     virtual void OnRenderObject() {}
+    // On the camera's own object: before it renders and after it has rendered.
+    virtual void OnPreRender() {}
+    virtual void OnPostRender() {}
     virtual void OnApplicationFocus(bool focus) {}
     virtual void OnApplicationPause(bool pause) {}
     virtual void OnApplicationQuit() {}

@@ -14,6 +14,7 @@ struct State {
     Vector2 mouse;
     bool buttons[3] = {false, false, false};
     std::map<KeyCode, int64_t> held;  // key -> the frame in which it counts as pressed down
+    Vector3 acceleration;
 };
 
 int64_t FrameNow() {
@@ -75,6 +76,14 @@ void Input::SetKey(KeyCode key, bool held) {
         keys.erase(key);
     else if (!keys.count(key))
         keys[key] = FrameNow() + 1;
+}
+
+Vector3 Input::acceleration() {
+    return S().acceleration;
+}
+
+void Input::SetAcceleration(const Vector3& a) {
+    S().acceleration = a;
 }
 
 void Input::Reset() {

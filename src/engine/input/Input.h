@@ -86,7 +86,11 @@ public:
     static bool GetKeyDown(KeyCode key);
     static void SetKey(KeyCode key, bool held);
 
-    // No touches or keys, the mouse at the origin and up.
+    // The device's acceleration in g (x right, y up, z out of the screen towards the user).
+    static Vector3 acceleration();
+    static void SetAcceleration(const Vector3& a);
+
+    // No touches or keys, the mouse at the origin and up, no acceleration.
     static void Reset();
 };
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -212,11 +214,33 @@ void Camera::Render() {
         for (auto& c : r->gameObject()->GetComponents<Component>())
             if (enabled(*c)) c->OnWillRenderObject();
     }
+    auto own = gameObject()->GetComponents<Component>();
+    for (auto& c : own)
+        if (enabled(*c)) c->OnPreRender();
     auto handlers = PreRender();  // a handler may remove itself
     for (auto& [token, handler] : handlers) handler(this);
     for (auto* go : Runtime::Current().ActiveObjects())
         for (auto& c : go->GetComponents<Component>())
             if (enabled(*c)) c->OnRenderObject();
+    for (auto& c : own)
+        if (enabled(*c)) c->OnPostRender();
+
+    std::vector<std::shared_ptr<Component>> effects;
+    for (auto& c : own)
+        if (enabled(*c) && dynamic_cast<ImageEffect*>(c.get())) effects.push_back(c);
+    if (!effects.empty()) {
+        auto source = RenderTexture::GetTemporary(pixelWidth(), pixelHeight(), 24,
+                                                  RenderTextureFormat::ARGB32);
+        for (size_t i = 0; i < effects.size(); ++i) {
+            bool last = i + 1 == effects.size();
+            auto destination = last ? targetTexture
+                                    : RenderTexture::GetTemporary(pixelWidth(), pixelHeight(), 24,
+                                                                  RenderTextureFormat::ARGB32);
+            dynamic_cast<ImageEffect*>(effects[i].get())->OnRenderImage(source, destination);
+            RenderTexture::ReleaseTemporary(source);
+            source = destination;
+        }
+    }
     Current() = nullptr;
 }
 

@@ -5,6 +5,7 @@
 // screen coordinates are pixels from the lower left of the screen. The z of a converted point
 // is its distance in front of the camera along the view axis (negative behind it).
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@
 #include "engine/math/Vector3.h"
 
 namespace Engine {
+
+class RenderTexture;
+
+// Bits of Camera::depthTextureMode.
+enum DepthTextureMode { DepthTextureNone = 0, DepthTextureDepth = 1, DepthTextureDepthNormals = 2 };
 
 class Camera : public Behaviour {
 public:
@@ -34,6 +40,9 @@ public:
     float depth = 0;
     int cullingMask = -1;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0};
+    // Null: the camera renders to the screen.
+    std::shared_ptr<RenderTexture> targetTexture;
+    int depthTextureMode = DepthTextureNone;
 
     // Width over height: the viewport's pixels unless set explicitly (ResetAspect returns to
     // that).
@@ -63,9 +72,13 @@ public:
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 projectionMatrix() const;
 
-    // One rendering: renderers that take part hear OnWillRenderObject, then the pre-render
-    // handlers run, then every behaviour hears OnRenderObject. Nothing is drawn here, and
-    // there is no culling: every enabled renderer on an active object takes part.
+    // One rendering: renderers that take part hear OnWillRenderObject, the camera's own
+    // components hear OnPreRender, the pre-render handlers run, every behaviour hears
+    // OnRenderObject, the camera's components hear OnPostRender, and then its enabled image
+    // effects (ImageEffect) run in component order, each from the previous one's output (the
+    // first from a temporary texture of the camera's pixel size, the last into targetTexture).
+    // Nothing is drawn here, and there is no culling: every enabled renderer on an active
+    // object takes part.
     void Render();
     // The camera rendering now, or null.
     static Camera* current();

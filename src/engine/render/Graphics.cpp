@@ -8,6 +8,7 @@ struct State {
     std::map<std::string, Matrix4x4> matrices;
     std::map<std::string, std::shared_ptr<RenderTexture>> textures;
     std::vector<Graphics::Draw> draws;
+    std::vector<Graphics::BlitRecord> blits;
     int executed = 0;
 };
 State& state() {
@@ -53,6 +54,7 @@ int Graphics::executedCount() {
 }
 void Graphics::ClearLog() {
     state().draws.clear();
+    state().blits.clear();
     state().executed = 0;
 }
 
@@ -77,6 +79,24 @@ std::shared_ptr<RenderTexture> Graphics::GetGlobalTexture(const std::string& nam
     auto it = state().textures.find(name);
     return it == state().textures.end() ? nullptr : it->second;
 }
+void Graphics::Blit(const std::shared_ptr<RenderTexture>& source,
+                    const std::shared_ptr<RenderTexture>& destination) {
+    Blit(source, destination, nullptr, -1);
+}
+void Graphics::Blit(const std::shared_ptr<RenderTexture>& source,
+                    const std::shared_ptr<RenderTexture>& destination,
+                    const std::shared_ptr<Material>& material, int pass) {
+    BlitRecord r{source, destination, material, pass, {}, {}};
+    if (material) {
+        r.floats = material->floats;
+        r.vectors = material->vectors;
+    }
+    state().blits.push_back(std::move(r));
+}
+const std::vector<Graphics::BlitRecord>& Graphics::blits() {
+    return state().blits;
+}
+
 void Graphics::Reset() {
     state() = State();
 }

@@ -1,12 +1,13 @@
 #pragma once
 // Global shader values and the execution of command buffers. There is no GPU: executing a
 // buffer applies its global values and appends its draws, with the target they went to, to a
-// log that can be read back.
+// log that can be read back, as are the texture copies (Blit).
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/Material.h"
 #include "engine/render/CommandBuffer.h"
 
 namespace Engine {
@@ -21,6 +22,23 @@ public:
         std::map<std::string, Matrix4x4> matrices;
         std::map<std::string, std::shared_ptr<RenderTexture>> textures;
     };
+
+    // One copy of a texture, through a material pass or plain (material null, pass -1); the
+    // material's floats and vectors as they were at the copy.
+    struct BlitRecord {
+        std::shared_ptr<RenderTexture> source;
+        std::shared_ptr<RenderTexture> destination;  // null: the screen
+        std::shared_ptr<Material> material;
+        int pass = -1;
+        std::map<std::string, float> floats;
+        std::map<std::string, Vector4> vectors;
+    };
+    static void Blit(const std::shared_ptr<RenderTexture>& source,
+                     const std::shared_ptr<RenderTexture>& destination);
+    static void Blit(const std::shared_ptr<RenderTexture>& source,
+                     const std::shared_ptr<RenderTexture>& destination,
+                     const std::shared_ptr<Material>& material, int pass = -1);
+    static const std::vector<BlitRecord>& blits();
 
     static void ExecuteCommandBuffer(const CommandBuffer& buffer);
     static const std::vector<Draw>& draws();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -17,16 +18,18 @@ public:
     std::vector<Vector3> vertices;
     std::vector<std::vector<int>> subMeshes;  // triangle indices into vertices
     std::vector<Matrix4x4> bindposes;
-    std::vector<Vector2> uv;  // first UV channel, one per vertex
+    std::vector<Vector2> uv;    // first UV channel, one per vertex
+    std::vector<Color> colors;  // one per vertex, or none
 
     int subMeshCount() const { return static_cast<int>(subMeshes.size()); }
 
-    // Drops every vertex, UV, triangle and bind pose; the name stays.
+    // Drops every vertex, UV, colour, triangle and bind pose; the name stays.
     void Clear() {
         vertices.clear();
         subMeshes.clear();
         bindposes.clear();
         uv.clear();
+        colors.clear();
     }
     // One sub-mesh holding these triangles.
     void SetTriangles(std::vector<int> triangles) {

@@ -33,6 +33,7 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
         if (!t->_inUse && t->_width == width && t->_height == height && t->_depth == depthBits &&
             t->_format == format && t->_antiAliasing == samples) {
             t->_inUse = true;
+            t->_created = true;
             t->filterMode = FilterMode::Bilinear;
             t->hidden = false;
             t->set_name("RenderTexture");
@@ -41,6 +42,7 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
     }
     auto t = std::make_shared<RenderTexture>(width, height, depthBits, format, samples);
     t->_inUse = true;
+    t->_created = true;
     list.push_back(t);
     return t;
 }

@@ -25,6 +25,12 @@ public:
     FilterMode filterMode = FilterMode::Bilinear;
     bool hidden = false;  // kept out of editors and never saved
 
+    // Whether the device holds its pixels: a new texture is not created until Create (or its
+    // first use as a temporary); Release drops them, as a lost device does.
+    bool IsCreated() const { return _created; }
+    bool Create() { return _created = true; }
+    void Release() { _created = false; }
+
     // A texture of that description from the pool (a released one when it matches).
     static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits,
                                                        RenderTextureFormat format,
@@ -43,6 +49,7 @@ private:
     RenderTextureFormat _format;
     int _antiAliasing;
     bool _inUse = false;
+    bool _created = false;
 };
 
 }  // namespace Engine

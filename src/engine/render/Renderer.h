@@ -9,6 +9,7 @@
 #include "engine/assets/Material.h"
 #include "engine/core/Behaviour.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Vector4.h"
 
 namespace Engine {
 
@@ -24,6 +25,9 @@ public:
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     // World-space box of what it draws; set by the content (no mesh is measured here).
     Bounds bounds;
+    // Where its baked light sits in the light map: scale (x, y) and offset (z, w).
+    int lightmapIndex = -1;
+    Vector4 lightmapScaleOffset{1, 1, 0, 0};
 
     std::shared_ptr<Material> sharedMaterial() const {
         return sharedMaterials.empty() ? nullptr : sharedMaterials.front();

@@ -1,0 +1,52 @@
+#include "view/FindDefaultShader.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/Renderer.h"
+#include "util/Debugger.h"
+
+namespace Kiv {
+
+namespace {
+const bool kRegistered = [] {
+    Engine::TypeRegistry::Get()
+        .Register<FindDefaultShader, Engine::Behaviour>("Kiv.FindDefaultShader")
+        .Field("update", &FindDefaultShader::update);
+    return true;
+}();
+
+std::string PathOf(Engine::Transform* t) {
+    std::string path = t->gameObject()->name();
+    for (Engine::Transform* p = t->parent(); p; p = p->parent())
+        path = p->gameObject()->name() + "/" + path;
+    return path;
+}
+}  // namespace
+
+std::vector<std::string> FindDefaultShader::Find() {
+    std::vector<std::string> found;
+    for (auto& r : Engine::FindObjectsOfType<Engine::Renderer>()) {
+        for (const auto& m : r->sharedMaterials) {
+            std::string shader = m ? (m->shader ? m->shader->name() : m->shaderName) : "";
+            if (shader.find("Standard") == std::string::npos) continue;
+            found.push_back(PathOf(r->transform()));
+            Debugger::Log(found.back());
+            break;
+        }
+    }
+    return found;
+}
+
+void FindDefaultShader::Start() {
+    Find();
+}
+
+void FindDefaultShader::Update() {
+    if (!update) return;
+    update = false;
+    Find();
+}
+
+}  // namespace Kiv

@@ -1,0 +1,58 @@
+#include "view/GaussianBlur.h"
+
+#include <algorithm>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTexture.h"
+
+namespace Kiv {
+
+namespace {
+const bool kRegistered = [] {
+    Engine::TypeRegistry::Get()
+        .Register<GaussianBlur, Engine::Behaviour>("Kiv.GaussianBlur")
+        .Field("iterations", &GaussianBlur::iterations)
+        .Field("blurSpread", &GaussianBlur::blurSpread)
+        .Field("downSample", &GaussianBlur::downSample);
+    return true;
+}();
+}  // namespace
+
+std::shared_ptr<Engine::Material> GaussianBlur::material() {
+    _material = CheckShaderAndCreateMaterial(shader, _material);
+    return _material;
+}
+
+void GaussianBlur::OnRenderImage(const std::shared_ptr<Engine::RenderTexture>& source,
+                                 const std::shared_ptr<Engine::RenderTexture>& destination) {
+    using Engine::RenderTexture;
+    auto mat = material();
+    if (!mat || !source) {
+        Engine::Graphics::Blit(source, destination);
+        return;
+    }
+    // A factor below 1 would divide by zero.
+    int factor = std::max(1, static_cast<int>(downSample));
+    int w = source->width() / factor, h = source->height() / factor;
+    auto temp = [&] {
+        auto t = RenderTexture::GetTemporary(w, h, 0, Engine::RenderTextureFormat::ARGB32);
+        t->filterMode = Engine::FilterMode::Bilinear;
+        return t;
+    };
+    auto buffer = temp();
+    Engine::Graphics::Blit(source, buffer);
+    for (int i = 0; i < static_cast<int>(iterations); ++i) {
+        mat->SetFloat("_BlurSize", blurSpread * static_cast<float>(i) + 1);
+        auto second = temp();
+        Engine::Graphics::Blit(buffer, second, mat, 0);
+        RenderTexture::ReleaseTemporary(buffer);
+        buffer = temp();
+        Engine::Graphics::Blit(second, buffer, mat, 1);
+        RenderTexture::ReleaseTemporary(second);
+    }
+    Engine::Graphics::Blit(buffer, destination);
+    RenderTexture::ReleaseTemporary(buffer);
+}
+
+}  // namespace Kiv

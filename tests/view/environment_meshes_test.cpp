@@ -14,6 +14,7 @@
 #include "view/FogController.h"
 #include "view/GridTester.h"
 #include "view/SceneGrid.h"
+#include "view/SynBakedLightMap.h"
 #include "view/Sea.h"
 #include "view/ViewAssets.h"
 
@@ -171,6 +172,46 @@ TEST_F(EnvironmentMeshesTest, TesterSnapsToTheBuildingGridOnceTheObjectRests) {
     EXPECT_EQ(go->transform()->position(), Vector3(3.3f, 0.5f, 9));
     engine.Step(0.1);
     EXPECT_NEAR(go->transform()->position().z, 8.5f, 1e-5f);
+}
+
+TEST_F(EnvironmentMeshesTest, BakedLightPlacementIsSharedByName) {
+    auto lightShader = std::make_shared<Shader>(Kiv::SynBakedLightMap::kLightMapShader);
+    auto other = std::make_shared<Shader>("Kiv/Test/Other");
+    auto make = [&] {
+        auto root = GameObject::Create("house");
+        auto r = root->AddComponent<MeshRenderer>();
+        auto lit = std::make_shared<Material>(), plain = std::make_shared<Material>();
+        lit->shader = lightShader;
+        plain->shader = other;
+        r->sharedMaterials = {lit, plain};
+        return std::make_pair(root, r);
+    };
+    Kiv::SynBakedLightMap::ClearTable();
+    auto [a, ra] = make();
+    ra->lightmapScaleOffset = {0.5f, 0.25f, 0.1f, 0.2f};
+    auto syn = a->AddComponent<Kiv::SynBakedLightMap>();
+    syn->lightMap = std::make_shared<Texture2D>(4, 4);
+    syn->Record();
+    auto lit = ra->sharedMaterials[0];
+    EXPECT_EQ(lit->GetTextureScale("_LightMap"), Vector2(0.5f, 0.25f));
+    EXPECT_EQ(lit->GetTextureOffset("_LightMap"), Vector2(0.1f, 0.2f));
+    EXPECT_EQ(lit->textures["_LightMap"], syn->lightMap);
+    EXPECT_FALSE(ra->sharedMaterials[1]->textures.count("_LightMap"));  // another shader
+
+    // A copy of the same name takes the recorded placement.
+    auto [b, rb] = make();
+    auto synB = b->AddComponent<Kiv::SynBakedLightMap>();
+    EXPECT_TRUE(synB->Apply());
+    EXPECT_EQ(rb->sharedMaterials[0]->GetTextureOffset("_LightMap"), Vector2(0.1f, 0.2f));
+    synB->fromShader = lightShader;
+    synB->toShader = other;
+    synB->SwapShaders(true);
+    EXPECT_EQ(rb->sharedMaterials[0]->shader, other);
+    synB->SwapShaders(false);
+    EXPECT_EQ(rb->sharedMaterials[0]->shader, lightShader);
+    EXPECT_EQ(rb->sharedMaterials[1]->shader, lightShader);  // both of the pair's materials
+    Kiv::SynBakedLightMap::ClearTable();
+    EXPECT_FALSE(synB->Apply());
 }
 
 struct SceneGridAssetsTest : KivTest::ViewAssetsTest {};

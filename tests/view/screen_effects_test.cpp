@@ -16,7 +16,10 @@
 #include "engine/render/RenderTexture.h"
 #include "resources/ResourceManager.h"
 #include "support/LuaLogCapture.h"
+#include "util/Debugger.h"
+#include "util/EngineDebugger.h"
 #include "view/ColorUtility.h"
+#include "view/FindDefaultShader.h"
 #include "view/GaussianBlur.h"
 #include "view/GaussianBlurEx.h"
 #include "view/PresentationAction.h"
@@ -41,11 +44,15 @@ struct ScreenEffectsTest : ::testing::Test {
     KivTest::LuaLogCapture log;
     std::shared_ptr<Shader> transparent =
         std::make_shared<Shader>(Kiv::TransparentObject::kTransparentShader);
+    std::shared_ptr<Kiv::EngineDebugger> sink =
+        std::make_shared<Kiv::EngineDebugger>(Kiv::LogLevel::All);
     void SetUp() override {
+        Kiv::Debugger::AddDebugger(sink);
         Graphics::Reset();
         Screen::SetResolution(1280, 720);
     }
     void TearDown() override {
+        Kiv::Debugger::RemoveDebugger(sink);
         Kiv::ResourceManager::shaderCache().erase(Kiv::TransparentObject::kTransparentShader);
         SystemInfo::Reset();
         Graphics::Reset();
@@ -300,6 +307,25 @@ TEST_F(ScreenEffectsTest, TurntableTurnsPerFrameOrHolds) {
     t->_curRotate = 45;
     engine.Step(0.1);
     EXPECT_NEAR(go->transform()->eulerAngles().y, 45, 1e-3f);
+}
+
+TEST_F(ScreenEffectsTest, StandardShaderFinderLogsThePathsOfItsRenderers) {
+    auto standard = std::make_shared<Shader>("Legacy/Standard (Specular)");
+    auto root = GameObject::Create("town");
+    auto house = GameObject::Create("house");
+    house->transform()->SetParent(root->transform());
+    auto m = std::make_shared<Material>();
+    m->shader = standard;
+    house->AddComponent<MeshRenderer>()->sharedMaterials = {Mat("roof"), m};
+    root->AddComponent<MeshRenderer>()->sharedMaterials = {Mat("ground")};
+    auto finder = GameObject::Create("finder")->AddComponent<Kiv::FindDefaultShader>();
+    engine.Step(0.1);  // when it starts
+    EXPECT_EQ(log.Count("town/house"), 1);
+    finder->update = true;
+    engine.Step(0.1);
+    EXPECT_EQ(log.Count("town/house"), 2);
+    EXPECT_FALSE(finder->update);
+    EXPECT_EQ(finder->Find(), (std::vector<std::string>{"town/house"}));
 }
 
 TEST_F(ScreenEffectsTest, HexColourTexts) {

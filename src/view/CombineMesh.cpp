@@ -52,20 +52,24 @@ struct Gathered {
     std::vector<std::shared_ptr<Material>> materials;
     std::vector<Engine::WeakRef<Transform>> bones;
     std::vector<std::shared_ptr<Mesh>> sources;  // each source mesh once, for its bind poses
+    bool unmatched = false;                      // a source bone found no namesake
 };
 
 // A source renderer's bones become the base's transforms of the same names (first in depth-first
-// order); its material instances and sub-meshes are taken in order.
+// order); its material instances and sub-meshes are taken in order. A bone that is gone or has
+// no namesake keeps its slot on the base's root, so the later bones stay on their bind poses.
 void Take(SkinnedMeshRenderer& r, const std::vector<Transform*>& candidates, Gathered& g) {
     for (const auto& bone : r.bones) {
         Transform* b = bone.get();
-        if (!b) continue;
+        Transform* match = nullptr;
         for (Transform* c : candidates) {
-            if (c->gameObject()->name() == b->gameObject()->name()) {
-                g.bones.emplace_back(c);
+            if (b && c->gameObject()->name() == b->gameObject()->name()) {
+                match = c;
                 break;
             }
         }
+        if (!match) g.unmatched = true;
+        g.bones.emplace_back(match ? match : candidates.front());
     }
     for (const auto& m : r.materials()) g.materials.push_back(m);
     if (r.sharedMesh) {
@@ -228,7 +232,9 @@ void Build(GameObject& target, const std::string& baseName, const Gathered& g) {
         if (!m || !g.materials.front() || m->name() != g.materials.front()->name()) same = false;
     renderer->sharedMesh = Combine(baseName + "_CombineMesh", g, same);
     if (!g.bones.empty()) renderer->bones = g.bones;
-    if (!renderer->bones.empty() && renderer->bones.size() < renderer->sharedMesh->bindposes.size())
+    bool tooFew =
+        !renderer->bones.empty() && renderer->bones.size() < renderer->sharedMesh->bindposes.size();
+    if (tooFew || g.unmatched)
         Debugger::LogError("合并的部件蒙皮骨骼状态不匹配，请检查是否勾选Optimize Game Objects");
     if (same) {
         if (!g.materials.empty()) renderer->sharedMaterials = {g.materials.front()};

@@ -158,6 +158,20 @@ TEST_F(RenderHelpersTest, MergeBuildsOneRendererOnTheBaseSkeleton) {
     EXPECT_EQ(log.Count("合并的部件蒙皮骨骼状态不匹配，请检查是否勾选Optimize Game Objects"), 1);
 }
 
+TEST_F(RenderHelpersTest, BoneWithoutANamesakeKeepsTheLaterBonesOnTheirBindPoses) {
+    Hero h = MakeHero({"skin"});
+    auto tail = GameObject::Create("tail");  // not in the base skeleton
+    Transform* spine = h.root->transform()->Find("hips/spine");
+    h.body->bones = {WeakRef<Transform>(tail->transform()), WeakRef<Transform>(spine)};
+    CombineMesh::Merge(h.root.get(), {});
+    auto r =
+        h.root->transform()->Find("render_mesh")->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    ASSERT_EQ(r->bones.size(), r->sharedMesh->bindposes.size());
+    EXPECT_EQ(r->bones[0].get(), h.root->transform());  // the slot is kept on the root
+    EXPECT_EQ(r->bones[1].get(), spine);                // still on bind pose 1
+    EXPECT_EQ(log.Count("合并的部件蒙皮骨骼状态不匹配，请检查是否勾选Optimize Game Objects"), 1);
+}
+
 TEST_F(RenderHelpersTest, MissingChildrenAndTheNinthMerge) {
     auto bare = GameObject::Create("bare");
     CombineMesh::Merge(bare.get(), {});

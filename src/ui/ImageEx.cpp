@@ -1,8 +1,10 @@
 #include "ui/ImageEx.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,95 @@ Vector4 InnerUV(const Engine::Sprite& s) {
     return {(s.rect.x + s.border.left) / w, (s.rect.y + s.border.bottom) / h,
             (s.rect.x + s.rect.width - s.border.right) / w,
             (s.rect.y + s.rect.height - s.border.top) / h};
+}
+
+// ---- radial fills: each quad is listed bottom-left, top-left, top-right, bottom-right ----
+
+using Corners = std::array<Vector2, 4>;
+
+// Moves the corners of the quad so that it keeps the part a sweep of the angle (given by its
+// cosine and sine, within a quarter turn) covers, turning about corner `corner`.
+void CutCorners(Corners& q, float cos, float sin, bool invert, int corner) {
+    const int i0 = corner, i1 = (corner + 1) % 4, i2 = (corner + 2) % 4, i3 = (corner + 3) % 4;
+    auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    if ((corner & 1) == 1) {
+        if (sin > cos) {
+            cos /= sin;
+            sin = 1;
+            if (invert) {
+                q[i1].x = lerp(q[i0].x, q[i2].x, cos);
+                q[i2].x = q[i1].x;
+            }
+        } else if (cos > sin) {
+            sin /= cos;
+            cos = 1;
+            if (!invert) {
+                q[i2].y = lerp(q[i0].y, q[i2].y, sin);
+                q[i3].y = q[i2].y;
+            }
+        } else {
+            cos = sin = 1;
+        }
+        if (!invert)
+            q[i3].x = lerp(q[i0].x, q[i2].x, cos);
+        else
+            q[i1].y = lerp(q[i0].y, q[i2].y, sin);
+    } else {
+        if (cos > sin) {
+            sin /= cos;
+            cos = 1;
+            if (!invert) {
+                q[i1].y = lerp(q[i0].y, q[i2].y, sin);
+                q[i2].y = q[i1].y;
+            }
+        } else if (sin > cos) {
+            cos /= sin;
+            sin = 1;
+            if (invert) {
+                q[i2].x = lerp(q[i0].x, q[i2].x, cos);
+                q[i3].x = q[i2].x;
+            }
+        } else {
+            cos = sin = 1;
+        }
+        if (invert)
+            q[i3].y = lerp(q[i0].y, q[i2].y, sin);
+        else
+            q[i1].x = lerp(q[i0].x, q[i2].x, cos);
+    }
+}
+
+// The part of one quarter (positions and UVs alike) that `fill` of its sweep covers; false
+// when nothing of it shows.
+bool RadialCut(Corners& xy, Corners& uv, float fill, bool invert, int corner) {
+    if (fill < 0.001f) return false;
+    if ((corner & 1) == 1) invert = !invert;
+    if (!invert && fill > 0.999f) return true;
+    float angle = std::clamp(fill, 0.0f, 1.0f);
+    if (invert) angle = 1 - angle;
+    angle *= std::numbers::pi_v<float> / 2;
+    const float c = std::cos(angle), s = std::sin(angle);
+    CutCorners(xy, c, s, invert, corner);
+    CutCorners(uv, c, s, invert, corner);
+    return true;
+}
+
+// The sub-rectangle (fractions of v and uv) as a quad.
+void Part(const Vector4& v, const Vector4& uv, float fx0, float fy0, float fx1, float fy1,
+          Corners& xy, Corners& tex) {
+    auto at = [](const Vector4& r, float fx, float fy) {
+        return Vector2(r.x + (r.z - r.x) * fx, r.y + (r.w - r.y) * fy);
+    };
+    xy = {at(v, fx0, fy0), at(v, fx0, fy1), at(v, fx1, fy1), at(v, fx1, fy0)};
+    tex = {at(uv, fx0, fy0), at(uv, fx0, fy1), at(uv, fx1, fy1), at(uv, fx1, fy0)};
+}
+
+void AddCorners(Engine::VertexHelper& vh, const Corners& xy, const Corners& uv,
+                const Engine::Color& color) {
+    const int start = int(vh.vertices().size());
+    for (int i = 0; i < 4; ++i) vh.AddVert({xy[i].x, xy[i].y, 0}, color, uv[i]);
+    vh.AddTriangle(start, start + 1, start + 2);
+    vh.AddTriangle(start + 2, start + 3, start);
 }
 
 // Bilinear alpha at a UV (v from the bottom; the texture's rows run top to bottom).
@@ -415,8 +506,46 @@ void ImageEx::GenerateFilledSprite(Engine::VertexHelper& vh) {
             v.w = v.y + (v.w - v.y) * m_FillAmount;
             uv.w = uv.y + fill;
         }
+    } else {
+        GenerateRadialFill(vh, v, uv);
+        return;
     }
     vh.AddQuad({v.x, v.y}, {v.z, v.w}, color(), {uv.x, uv.y}, {uv.z, uv.w});
+}
+
+void ImageEx::GenerateRadialFill(Engine::VertexHelper& vh, const Vector4& v, const Vector4& uv) {
+    const float amount = m_FillAmount;
+    const bool clockwise = m_FillClockwise;
+    const int origin = m_FillOrigin;
+    Corners xy, tex;
+    if (m_FillMethod == FillMethod::Radial90) {
+        Part(v, uv, 0, 0, 1, 1, xy, tex);
+        if (RadialCut(xy, tex, amount, clockwise, origin)) AddCorners(vh, xy, tex, color());
+        return;
+    }
+    if (m_FillMethod == FillMethod::Radial180) {
+        // Two halves about the middle of the origin's edge, each a quarter of its own.
+        for (int side = 0; side < 2; ++side) {
+            if (origin % 2 == 0)  // bottom or top: left and right halves
+                Part(v, uv, side * 0.5f, 0, side * 0.5f + 0.5f, 1, xy, tex);
+            else  // left or right: top and bottom halves
+                Part(v, uv, 0, side == 0 ? 0.5f : 0, 1, side == 0 ? 1 : 0.5f, xy, tex);
+            const float val = clockwise ? amount * 2 - float(side) : amount * 2 - float(1 - side);
+            if (RadialCut(xy, tex, std::clamp(val, 0.0f, 1.0f), clockwise, (side + origin + 3) % 4))
+                AddCorners(vh, xy, tex, color());
+        }
+        return;
+    }
+    // Radial360: four quarters about the centre, swept in turn from the origin's edge.
+    for (int corner = 0; corner < 4; ++corner) {
+        const float fx0 = corner < 2 ? 0 : 0.5f;
+        const float fy0 = corner == 0 || corner == 3 ? 0 : 0.5f;
+        Part(v, uv, fx0, fy0, fx0 + 0.5f, fy0 + 0.5f, xy, tex);
+        const int turn = (corner + origin) % 4;
+        const float val = clockwise ? amount * 4 - float(turn) : amount * 4 - float(3 - turn);
+        if (RadialCut(xy, tex, std::clamp(val, 0.0f, 1.0f), clockwise, (corner + 2) % 4))
+            AddCorners(vh, xy, tex, color());
+    }
 }
 
 void ImageEx::GenerateSlicedFilledSprite(Engine::VertexHelper& vh) {

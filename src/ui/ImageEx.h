@@ -130,6 +130,9 @@ private:
     void GenerateSlicedSprite(Engine::VertexHelper& vh);
     void GenerateTiledSprite(Engine::VertexHelper& vh);
     void GenerateFilledSprite(Engine::VertexHelper& vh);
+    // Radial90/180/360 over the drawing rect v with the sprite's UVs uv.
+    void GenerateRadialFill(Engine::VertexHelper& vh, const Engine::Vector4& v,
+                            const Engine::Vector4& uv);
     void GenerateSlicedFilledSprite(Engine::VertexHelper& vh);
     Engine::Vector2 MapCoordinate(Engine::Vector2 local, const Engine::Rect& rect) const;
 

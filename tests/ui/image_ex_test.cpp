@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,117 @@ TEST_F(ImageExTest, UncutModesDrawTheWholeSprite) {
     EXPECT_FLOAT_EQ(simple[0].x0, -100);
     EXPECT_FLOAT_EQ(simple[0].x1, 100);
     EXPECT_FLOAT_EQ(simple[0].u1, 1);
+}
+
+// Radial fills on the emitted vertices of a 100 x 100 image (positions -50..50, UVs 0..1): the
+// origin picks the pivot corner or edge, the sweep covers the fill amount of the arc, and the
+// clockwise flag picks the direction.
+TEST_F(ImageExTest, RadialFillsCutTheQuartersAboutTheirPivot) {
+    Engine::RectTransform::Of(go.get())->set_sizeDelta({100, 100});
+    auto sprite = std::make_shared<Engine::Sprite>();
+    sprite->texture = std::make_shared<Engine::Texture2D>(100, 100);
+    sprite->rect = {0, 0, 100, 100};
+    image->set_sprite(sprite);
+    image->set_type(ImageEx::Type::Filled);
+    using M = ImageEx::FillMethod;
+    const float t = 50 * std::tan(std::numbers::pi_v<float> / 8) * 2 - 50;  // 22.5 degrees
+    struct Case {
+        const char* what;
+        M method;
+        int origin;
+        bool clockwise;
+        float amount;
+        std::vector<std::vector<Engine::Vector2>> quads;  // corners BL, TL, TR, BR
+    };
+    const Case cases[] = {
+        {"90 from the left edge, clockwise, half",
+         M::Radial90,
+         0,
+         true,
+         0.5f,
+         {{{-50, -50}, {-50, 50}, {50, 50}, {50, 50}}}},
+        {"90 from the bottom edge, counter-clockwise, half",
+         M::Radial90,
+         0,
+         false,
+         0.5f,
+         {{{-50, -50}, {50, 50}, {50, 50}, {50, -50}}}},
+        {"90 clockwise, a quarter",
+         M::Radial90,
+         0,
+         true,
+         0.25f,
+         {{{-50, -50}, {-50, 50}, {t, 50}, {t, 50}}}},
+        {"90 from the top-right corner, whole",
+         M::Radial90,
+         2,
+         true,
+         1.0f,
+         {{{-50, -50}, {-50, 50}, {50, 50}, {50, -50}}}},
+        {"360 from the bottom, clockwise, a quarter: the bottom-left quarter",
+         M::Radial360,
+         0,
+         true,
+         0.25f,
+         {{{-50, -50}, {-50, 0}, {0, 0}, {0, -50}}}},
+        {"360 from the bottom, counter-clockwise, a quarter: the bottom-right one",
+         M::Radial360,
+         0,
+         false,
+         0.25f,
+         {{{0, -50}, {0, 0}, {50, 0}, {50, -50}}}},
+        {"360 from the top, clockwise, a half: the right half",
+         M::Radial360,
+         2,
+         true,
+         0.5f,
+         {{{0, 0}, {0, 50}, {50, 50}, {50, 0}}, {{0, -50}, {0, 0}, {50, 0}, {50, -50}}}},
+        {"360 from the bottom, clockwise, an eighth",
+         M::Radial360,
+         0,
+         true,
+         0.125f,
+         {{{-50, -50}, {-50, -50}, {0, 0}, {0, -50}}}},
+        {"180 from the bottom, clockwise, a half: the left half",
+         M::Radial180,
+         0,
+         true,
+         0.5f,
+         {{{-50, -50}, {-50, 50}, {0, 50}, {0, -50}}}},
+        {"180 from the left, counter-clockwise, a half: the bottom half",
+         M::Radial180,
+         1,
+         false,
+         0.5f,
+         {{{-50, -50}, {-50, 0}, {50, 0}, {50, -50}}}},
+        {"nothing at 0", M::Radial360, 0, true, 0.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image->set_fillMethod(c.method);
+        image->set_fillOrigin(c.origin);
+        image->set_fillClockwise(c.clockwise);
+        image->set_fillAmount(c.amount);
+        Build();
+        const auto& v = image->mesh().vertices();
+        ASSERT_EQ(v.size(), c.quads.size() * 4);
+        for (size_t q = 0; q < c.quads.size(); ++q) {
+            for (size_t k = 0; k < 4; ++k) {
+                const auto& got = v[q * 4 + k];
+                const Engine::Vector2 want = c.quads[q][k];
+                EXPECT_NEAR(got.position.x, want.x, 1e-3) << "quad " << q << " corner " << k;
+                EXPECT_NEAR(got.position.y, want.y, 1e-3) << "quad " << q << " corner " << k;
+                // The texture follows the cut corners.
+                EXPECT_NEAR(got.uv0.x, (want.x + 50) / 100, 1e-4);
+                EXPECT_NEAR(got.uv0.y, (want.y + 50) / 100, 1e-4);
+            }
+        }
+    }
+    // The whole circle is four whole quarters.
+    image->set_fillMethod(M::Radial360);
+    image->set_fillAmount(1);
+    Build();
+    EXPECT_EQ(image->mesh().vertices().size(), 16u);
 }
 
 TEST_F(ImageExTest, ACutInASliceOfNoWidthLeavesNoNaN) {

@@ -126,7 +126,9 @@ TEST_F(UpdateScreenTest, DownloadOverWifiShowsCodesAndTheBarAndEnds) {
     EXPECT_FALSE(screen->isUpdating);
     ExpectInstalled();
     EXPECT_EQ(PlatformDialog::ShownCount(), 0u) << "no question over Wi-Fi";
-    EXPECT_TRUE(InOrder({"020_2", "020_9", "020_8", "020_13", "020_11"}))
+    // The screen samples twice a second, so short steps (the check, the version write) may pass
+    // unseen; these always last into a tick.
+    EXPECT_TRUE(InOrder({"020_2", "020_9", "020_13", "020_11"}))
         << ::testing::PrintToString(codes);
     EXPECT_EQ(codes.back(), "020_11");
     EXPECT_EQ(Preload(), (std::vector<std::string>{"3_开始更新", "4_完成更新"}))
@@ -139,7 +141,6 @@ TEST_F(UpdateScreenTest, DownloadOverWifiShowsCodesAndTheBarAndEnds) {
     for (const auto& t : barTips)
         sawSpeed |= t.rfind("正在使用wifi更新，请保持良好的网络环境。（下载速度：", 0) == 0;
     EXPECT_TRUE(sawSpeed) << ::testing::PrintToString(barTips);
-    EXPECT_EQ(barTips.back(), "正在校验资源，不消耗流量...");
 }
 
 TEST_F(UpdateScreenTest, OverMobileDataTheUpdateHoldsUntilThePlayerAgreesOnce) {

@@ -56,7 +56,7 @@ void DebugBase::Init() {
     mBtnH = DebugDraw::mBtnH;
 }
 
-std::vector<std::string> DebugBase::GetLogList() {
+const std::vector<std::string>& DebugBase::GetLogList() {
     if (IsDirty()) {
         mIsDirty = false;
         UpdateLogic();
@@ -88,19 +88,19 @@ void DebugBase::UpdateLogic() {
                        "_" + label + "</color>");
 }
 
-std::string DebugBase::Export() {
+std::optional<std::string> DebugBase::Export() {
     std::string path = GetDir() + LocalTime("%Y%m%d_%H%M%S") + "_" + mModule + ".lua";
     std::string text;
     for (const std::string& line : mLogList) text += line + "\n";
     return WriteExport(path, text);
 }
 
-std::string DebugBase::WriteExport(const std::string& path, const std::string& text) {
+std::optional<std::string> DebugBase::WriteExport(const std::string& path,
+                                                  const std::string& text) {
     std::string error;
-    _exportFailed = !Engine::WriteFileAtomic(std::filesystem::path(path), text, &error);
-    if (_exportFailed) {
+    if (!Engine::WriteFileAtomic(std::filesystem::path(path), text, &error)) {
         Debugger::LogError("export failed: {0}: {1}", path, error);
-        return "";
+        return std::nullopt;
     }
     return path;
 }

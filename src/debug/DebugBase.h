@@ -3,6 +3,7 @@
 // when the page is dirty) and the export of those lines to the debug folder.
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,14 @@ public:
     // Copies the console's button size; pages register their buttons here too.
     virtual void Init();
     // Rebuilds the lines when dirty, then answers them.
-    virtual std::vector<std::string> GetLogList();
+    virtual const std::vector<std::string>& GetLogList();
     virtual void MyOnGUI(float x, float y);
     // Clears the lines and adds the header line.
     virtual void UpdateLogic();
     virtual void Clean() {}
-    // Writes the lines to "{time}_{module}.lua" in the debug folder; the full path, or empty
-    // text when the file could not be written (logged).
-    virtual std::string Export();
+    // Writes the lines to "{time}_{module}.lua" in the debug folder; the full path, or none when
+    // the export failed (logged).
+    virtual std::optional<std::string> Export();
 
     std::string mModule = "DebugBase";
     std::vector<std::string> mLogList;
@@ -55,20 +56,16 @@ public:
     // In registration order.
     std::vector<CBtn> mBtnDict;
 
-    // The last export could not write its file (the error was logged).
-    bool exportFailed() const { return _exportFailed; }
-
     // ASCII letters lower-cased (search texts compare this way).
     static std::string Lower(std::string s);
 
 protected:
     // The local time in strftime's format.
     static std::string LocalTime(const char* format);
-    // The path, or empty text when the file could not be written (logged).
-    std::string WriteExport(const std::string& path, const std::string& text);
+    // The path, or none when the file could not be written (logged).
+    std::optional<std::string> WriteExport(const std::string& path, const std::string& text);
 
 private:
-    bool _exportFailed = false;
     const CBtn* FindButton(const std::string& key) const;
 };
 

@@ -1,7 +1,9 @@
 #include "debug/DebugDraw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "debug/DebugAsset.h"
 #include "debug/DebugBase.h"
@@ -154,9 +156,9 @@ void DebugDraw::RegisterButtons() {
     });
     RegisterButton("kBtn_Export", "导出", "O", [this](const std::string&) {
         if (!DebugLua::HasHost() || !mCurrDebug) return;
-        std::string path = mCurrDebug->Export();
-        if (mCurrDebug->exportFailed()) return;  // logged; no success to report
-        std::string text = "成功导出文件:" + path;
+        std::optional<std::string> path = mCurrDebug->Export();
+        if (!path) return;  // logged; no success to report
+        std::string text = "成功导出文件:" + *path;
         DebugLua::Call("Debug_OpenDebugTips", text);
         Debugger::Log(text);
     });
@@ -489,12 +491,23 @@ void DebugDraw::OnGUI() {
                                           Rect(0, 0, 2 * sw, mMsgHeight));
         const float top = std::max(0.0f, mScrollPos.y);
         const float bottom = std::min(mScrollPos.y + viewH, mMsgHeight);
-        for (size_t i = 0; i < mAllStr.size(); ++i) {
-            float y = mCharH * float(i);
-            if (y < top || y > bottom) continue;
-            GUI::Label(Rect(mMsgXOffset, y, mMsgXOffset + 2 * sw, mCharH), mAllStr[i],
-                       mNormalStyle);
+        // Line i lies at mCharH * i: only the lines in [top, bottom] cost anything.
+        size_t first = 0, end = 0;
+        if (mCharH > 0) {
+            if (bottom >= top) {
+                first = size_t(std::ceil(top / mCharH));
+                end = std::min(mAllStr.size(), size_t(std::floor(bottom / mCharH)) + 1);
+                // The divisions may round across a line edge.
+                if (first < end && mCharH * float(first) < top) ++first;
+                if (end > first && mCharH * float(end - 1) > bottom) --end;
+            }
+        } else if (top <= 0 && bottom >= 0) {
+            // No line height: every line (or, shrunk below 0, only the first) sits at 0.
+            end = mCharH == 0 ? mAllStr.size() : std::min<size_t>(1, mAllStr.size());
         }
+        for (size_t i = first; i < end; ++i)
+            GUI::Label(Rect(mMsgXOffset, mCharH * float(i), mMsgXOffset + 2 * sw, mCharH),
+                       mAllStr[i], mNormalStyle);
         GUI::EndScrollView();
 
         if (GUI::Button(Rect(sw - mBtnW - 15, sh - mBtnH - 15, mBtnW, mBtnH), "ToTop"))

@@ -18,14 +18,17 @@ public:
     static LuaEngine* Host();
     static bool HasHost() { return Host() != nullptr; }
 
+    // False without a host or when the call fails.
     template <class... A>
-    static void Call(std::string_view name, const A&... args) {
+    static bool Call(std::string_view name, const A&... args) {
         LuaEngine* host = Host();
-        if (!host) return;
+        if (!host) return false;
         try {
             host->Call(name, args...);
+            return true;
         } catch (const std::exception& e) {
             Debugger::LogException(e);
+            return false;
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -26,10 +28,20 @@ std::string Text(const json& o, const char* key) {
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// Only integers that fit T: converting a float or a wider integer would be undefined or wrap.
 template <class T>
 T Number(const json& o, const char* key) {
     auto it = o.find(key);
-    return it != o.end() && it->is_number() ? it->get<T>() : T{};
+    if (it == o.end()) return T{};
+    if (it->is_number_unsigned()) {
+        uint64_t v = it->get<uint64_t>();
+        return std::in_range<T>(v) ? T(v) : T{};
+    }
+    if (it->is_number_integer()) {
+        int64_t v = it->get<int64_t>();
+        return std::in_range<T>(v) ? T(v) : T{};
+    }
+    return T{};
 }
 
 std::vector<DebugLuaObj::CLeakDatas::CObj> LeakList(const json& flags, const char* key) {
@@ -184,7 +196,7 @@ void DebugLuaObj::UpdateLogic() {
     }
 }
 
-std::string DebugLuaObj::Export() {
+std::optional<std::string> DebugLuaObj::Export() {
     if (mSearchStr.empty()) return "";
     std::optional<int64_t> uid;
     {
@@ -199,7 +211,9 @@ std::string DebugLuaObj::Export() {
         for (const CObjsInfo& group : mObjMap) {
             for (const CObjDatas::CObj& o : group.objs) {
                 if (o.uid != *uid) continue;
-                DebugLua::Call("Debug_ExportStackForObj", base, group.tId, *uid);
+                // Lua writes the file: a failed call wrote nothing.
+                if (!DebugLua::Call("Debug_ExportStackForObj", base, group.tId, *uid))
+                    return std::nullopt;
                 return Format("\n{0}_{1}_{2}.lua", base, group.tId, *uid);
             }
         }

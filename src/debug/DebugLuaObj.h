@@ -54,7 +54,7 @@ public:
 
     bool IsDirty() const override { return true; }
     void UpdateLogic() override;
-    std::string Export() override;
+    std::optional<std::string> Export() override;
 
     // Groups of the last answer, in answer order, one per tId.
     std::vector<CObjsInfo> mObjMap;

@@ -80,6 +80,7 @@ void DebugTracker::Clean() {
     SetDirty(true);
     mCompTrackerMap.clear();
     mCacheDestroy.clear();
+    mKeys.clear();
 }
 
 void DebugTracker::ApplyDestroyReports() {
@@ -132,7 +133,7 @@ void DebugTracker::UpdateLogic() {
     }
 }
 
-std::string DebugTracker::Export() {
+std::optional<std::string> DebugTracker::Export() {
     if (mCurrBtn != "kBtn_CompObj") return DebugBase::Export();
     std::string fileName =
         LocalTime("%Y%m%d_%H%M%S") + "_" + mModule + "_" + GetBtnName(mCurrBtn) + ".md";
@@ -141,16 +142,23 @@ std::string DebugTracker::Export() {
         if (c == '_') escaped += '\\';
         escaped += c;
     }
+    // Looked up, not indexed: the export must not bring a class back into the map.
+    auto held = [this](const std::string& key) -> const CInfo* {
+        auto it = mCompTrackerMap.find(key);
+        return it == mCompTrackerMap.end() ? nullptr : &it->second;
+    };
     std::string text = "## " + escaped + "\r\n---\r\n###总览\r\n";
     text += "| Component | Count |\r\n|:---|:---:|\r\n";
     for (const std::string& key : mKeys)
-        text += Format("| {0} | {1} |\r\n", key, mCompTrackerMap[key].mTrackers.size());
+        if (const CInfo* info = held(key))
+            text += Format("| {0} | {1} |\r\n", key, info->mTrackers.size());
     for (const std::string& key : mKeys) {
-        const CInfo& info = mCompTrackerMap[key];
-        text += Format("\r\n\r\n\r\n---\r\n### {0}, Count:{1}\r\n", key, info.mTrackers.size());
-        if (info.mTrackers.empty()) continue;
+        const CInfo* info = held(key);
+        if (!info) continue;
+        text += Format("\r\n\r\n\r\n---\r\n### {0}, Count:{1}\r\n", key, info->mTrackers.size());
+        if (info->mTrackers.empty()) continue;
         text += "| Update | Go |\r\n|:---:|:---|\r\n";
-        for (const CTracker& t : info.mTrackers) text += Format("| {0} | {1} |\r\n", 0, t.mName);
+        for (const CTracker& t : info->mTrackers) text += Format("| {0} | {1} |\r\n", 0, t.mName);
     }
     return WriteExport(GetDir() + fileName, text);
 }

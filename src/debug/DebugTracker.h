@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ public:
     void TrackerOnDestroy(const std::string& className);
     void Clean() override;
     void UpdateLogic() override;
-    std::string Export() override;
+    std::optional<std::string> Export() override;
 
     std::map<std::string, CInfo> mCompTrackerMap;
     std::deque<std::string> mCacheDestroy;

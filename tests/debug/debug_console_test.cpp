@@ -309,6 +309,22 @@ TEST_F(DebugConsoleTest, OnlyLinesInsideTheVisibleBandAreDrawnAndTheLogPageScrol
     EXPECT_EQ(labels.back().text, "");  // each message ends with an empty line
     EXPECT_EQ(labels[labels.size() - 2].text, "<color=#FFFFFFFF>【Info】</color>-line 299");
 
+    // Both edges of the band count: a line exactly at the top is drawn, one just above is not.
+    struct Band {
+        float scroll;
+        float firstY, lastY;
+    };
+    for (const Band& b : {Band{170, 170, 1020}, Band{170.5f, 187, 1020}, Band{1.5f, 17, 850}}) {
+        SCOPED_TRACE(b.scroll);
+        console->mScrollPos.y = b.scroll;
+        Frame();
+        labels = Drawn(GUICommandKind::Label);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front().rect.y, b.firstY);
+        EXPECT_EQ(labels.back().rect.y, b.lastY);
+        EXPECT_EQ(labels.size(), size_t((b.lastY - b.firstY) / 17 + 1));
+    }
+
     Click("ToTop");
     EXPECT_EQ(console->mScrollPos.y, 0);
     Frame();

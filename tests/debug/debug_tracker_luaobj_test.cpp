@@ -2,6 +2,8 @@
 // export), the Lua-object page on real Lua answers, and the diagnostics' Lua face.
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 
 #include "DebugFixture.h"
 #include "debug/DebugLuaObj.h"
@@ -115,7 +117,9 @@ TEST_F(TrackerTest, TheExportIsAMarkdownTableOfTheLastListing) {
     item->AddTrace();
     page->ClickButton("kBtn_CompObj");
     Lines();
-    std::string path = page->Export();
+    std::optional<std::string> exported = page->Export();
+    ASSERT_TRUE(exported);
+    std::string path = *exported;
     std::string name = std::filesystem::path(path).filename().string();
     ASSERT_EQ(name.size(), std::string("20261226_201500_对象和内存_Client对象.md").size()) << name;
     EXPECT_EQ(name.substr(15), "_对象和内存_Client对象.md");
@@ -133,6 +137,22 @@ TEST_F(TrackerTest, TheExportIsAMarkdownTableOfTheLastListing) {
                   "| Update | Go |\r\n|:---:|:---|\r\n| 0 |  |\r\n"
                   "\r\n\r\n\r\n---\r\n### HeroView, Count:2\r\n"
                   "| Update | Go |\r\n|:---:|:---|\r\n| 0 | Hero_A |\r\n| 0 | HeroB |\r\n");
+}
+
+TEST_F(TrackerTest, AnExportAfterCleanListsNoClassAndBringsNoneBack) {
+    auto a = Hero("HeroA");
+    page->ClickButton("kBtn_CompObj");
+    Lines();
+    page->Clean();
+    std::optional<std::string> path = page->Export();
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(page->mCompTrackerMap.empty());
+    std::ifstream in(std::filesystem::path(*path), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content.find("HeroView"), std::string::npos) << content;
+    // Nor does the next listing show the cleared class as a leak candidate.
+    auto lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "        【HeroView】, Cnt:0"), 0);
 }
 
 struct LuaObjTest : TrackerTest {
@@ -191,7 +211,7 @@ TEST_F(LuaObjTest, ListsLuaMemoryLeakCandidatesAndTheObjectsMatchingTheSearchTex
     EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
               (std::vector<std::string>{"", "【Panel】，Cnt:2", "        uid:17, detail:main",
                                         "【Nil_Holder】，Cnt:1"}));
-    std::string result = luaPage->Export();
+    std::optional<std::string> result = luaPage->Export();
     std::string calls = Calls();
     ASSERT_EQ(calls.rfind("Stack:", 0), 0u) << calls;
     std::string base = calls.substr(6, calls.size() - 6 - std::string(":Panel:17").size());
@@ -206,6 +226,22 @@ TEST_F(LuaObjTest, ListsLuaMemoryLeakCandidatesAndTheObjectsMatchingTheSearchTex
     EXPECT_EQ(luaPage->GetBtnName("kBtn_SearchNil"), "搜索nil");
     Frame();
     EXPECT_EQ(luaPage->Export(), "");
+}
+
+TEST_F(LuaObjTest, AStackExportThatLuaCannotMakeIsAFailureNotASuccess) {
+    Open();
+    console->SetSearchStr("17");
+    Frame();
+    const char* broken[] = {"Debug_ExportStackForObj = nil",
+                            "function Debug_ExportStackForObj() error('no stack') end"};
+    for (const char* lua : broken) {
+        SCOPED_TRACE(lua);
+        host->luaState()->DoString(lua);
+        EXPECT_FALSE(luaPage->Export());
+        console->ClickButton("kBtn_Export");
+        EXPECT_EQ(Calls(), "");  // no tip
+        EXPECT_EQ(log->Count("成功导出文件"), 0);
+    }
 }
 
 TEST_F(LuaObjTest, AnAnswerWithoutARecordLeavesItsSectionOut) {
@@ -240,6 +276,32 @@ TEST_F(LuaObjTest, AnAnswerWithoutARecordLeavesItsSectionOut) {
     EXPECT_EQ(loose->result[0].cnt, 0);
     EXPECT_EQ(loose->result[0].objs[1].uid, 8);
     EXPECT_EQ(loose->result[0].objs[1].detail, "");
+
+    // Numbers are read only as integers in range; anything else is the default.
+    struct Number {
+        const char* json;
+        int cnt;
+        int64_t uid;
+    };
+    const Number numbers[] = {
+        {"7", 7, 7},
+        {"-2147483648", std::numeric_limits<int>::min(), -2147483648LL},
+        {"2147483648", 0, 2147483648},
+        {"-9223372036854775808", 0, std::numeric_limits<int64_t>::min()},
+        {"18446744073709551615", 0, 0},
+        {"1e20", 0, 0},
+        {"-1e20", 0, 0},
+        {"2.5", 0, 0},
+    };
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(n.json);
+        std::string text = std::string(R"({"result":[{"cnt":)") + n.json + R"(,"objs":[{"uid":)" +
+                           n.json + "}]}]}";
+        auto parsed = DebugLuaObj::ParseObjInfo(text);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->result[0].cnt, n.cnt);
+        EXPECT_EQ(parsed->result[0].objs[0].uid, n.uid);
+    }
 
     // A repeated class keeps its place and the last group.
     host->luaState()->DoString(R"(

@@ -80,18 +80,26 @@ void HerdAnimationMgr::Release(const Engine::Renderer& renderer, const std::stri
     }
 }
 
+void HerdAnimationMgr::ReleaseLod(const HerdAnimation::LodInfo& lod, const std::string& alias) {
+    for (const auto& ref : lod.skinnedMeshRenderer) {
+        if (auto* r = ref.get(); r && r->sharedMesh) Release(*r, alias);
+    }
+    for (size_t i = 0; i < lod.meshRenderer.size(); ++i) {
+        auto* r = lod.meshRenderer[i].get();
+        auto* f = i < lod.meshFilter.size() ? lod.meshFilter[i].get() : nullptr;
+        if (r && f && f->sharedMesh) Release(*r, alias);
+    }
+}
+
 void HerdAnimationMgr::DelMeshVertex(const HerdAnimation* instancing, const std::string& alias) {
     if (!instancing || !instancing->IsPrepared() || instancing->lodInfo.empty()) return;
-    for (const auto& lod : instancing->lodInfo) {
-        for (const auto& ref : lod.skinnedMeshRenderer) {
-            if (auto* r = ref.get(); r && r->sharedMesh) Release(*r, alias);
-        }
-        for (size_t i = 0; i < lod.meshRenderer.size(); ++i) {
-            auto* r = lod.meshRenderer[i].get();
-            auto* f = i < lod.meshFilter.size() ? lod.meshFilter[i].get() : nullptr;
-            if (r && f && f->sharedMesh) Release(*r, alias);
-        }
-    }
+    for (const auto& lod : instancing->lodInfo) ReleaseLod(lod, alias);
+}
+
+void HerdAnimationMgr::DelFirstLodMeshVertex(const HerdAnimation* instancing,
+                                             const std::string& alias) {
+    if (!instancing || !instancing->IsPrepared() || instancing->lodInfo.empty()) return;
+    ReleaseLod(instancing->lodInfo.front(), alias);
 }
 
 const HerdAnimationMgr::VertexCache* HerdAnimationMgr::FindVertexCache(int32_t key) const {

@@ -43,11 +43,15 @@ public:
                        int32_t boneCount, int32_t bonePerVertex, const std::string& alias);
     // One reference less on the instance's caches; a cache at 0 is removed.
     void DelMeshVertex(const HerdAnimation* instancing, const std::string& alias);
+    // The same for the first level only: what UpdateMeshVertexWhenChangeMaterial registers again,
+    // so a material change leaves the other levels' references as they are.
+    void DelFirstLodMeshVertex(const HerdAnimation* instancing, const std::string& alias);
     const VertexCache* FindVertexCache(int32_t key) const;
     size_t VertexCacheCount() const { return _vertexCachePool.size(); }
 
 private:
     void Release(const Engine::Renderer& renderer, const std::string& alias);
+    void ReleaseLod(const HerdAnimation::LodInfo& lod, const std::string& alias);
 
     std::map<int32_t, VertexCache> _vertexCachePool;
 };

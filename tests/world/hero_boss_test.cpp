@@ -491,14 +491,26 @@ TEST_F(HeroBossTest, BossModelMaterialsAndDestroy) {
     EXPECT_NEAR(b->ActionPart()->eulerAngles().y, 30, 1e-3f);
     EXPECT_EQ(b->ActionPart()->gameObject()->name(), "head");
 
+    // Recoloured models go back to the pool with their own materials; the new model (of the
+    // same name) is never given the old one's.
+    const auto oldOwn = body->sharedMaterial();
     auto model = b->GetModel();
     model->transform()->set_localPosition({1, 0, 0});
-    RunLua(lua(), std::string("boss:ChangeModel('") + kBossModel2 + "')");
+    RunLua(lua(), std::string("boss:ChangeMaterialsUseOldMainTexture('") + kIce +
+                      "') boss:ChangeModel('" + kBossModel2 + "')");
     EXPECT_NE(b->GetModel(), model);
     EXPECT_NEAR(b->GetModel()->transform()->localPosition().x, 1, 1e-5f);
+    EXPECT_EQ(body->sharedMaterial(), oldOwn);
+    auto newBody = b->GetModel()->GetComponentInChildren<Engine::SkinnedMeshRenderer>(true);
+    RunLua(lua(), std::string("boss:ChangeMaterialsUseOldMainTexture('") + kIce +
+                      "') boss:RecoverAllBodyMaterial()");
+    EXPECT_NE(newBody->sharedMaterial(), oldOwn);
+    EXPECT_EQ(newBody->sharedMaterial()->GetColor("_Color"), skin);
 
     auto current = b->GetModel();
-    RunLua(lua(), "boss:Destroy()");
+    RunLua(lua(),
+           std::string("boss:ChangeMaterialsUseOldMainTexture('") + kIce + "') boss:Destroy()");
+    EXPECT_EQ(newBody->sharedMaterial()->GetColor("_Color"), skin);
     Step(4);
     EXPECT_NE(current->transform()->parent(), b->transform());
     EXPECT_EQ(ObjectManager::Instance().GetObject(91), nullptr);

@@ -2,8 +2,10 @@
 // vertex caches follow the body's materials.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CharacterUIFixture.h"
+#include "engine/assets/Material.h"
 #include "engine/physics/NavMesh.h"
 #include "engine/physics/NavMeshAgent.h"
 #include "engine/render/MeshRenderer.h"
@@ -139,11 +141,82 @@ TEST_F(UnitsTest, SoldierCrowdPlayerCachesFollowTheBodyMaterials) {
 
     // Recoloured on the tomb, the model's cache keeps exactly its one reference.
     RunLua(lua(), std::string("unit:Dead() unit:ShowTomb(0, '") + kGrave +
-                      "') unit:ChangeMaterialsUseOldMainTexture('" + kBlue +
-                      "') unit:RecoverAllBodyMaterial()");
-    EXPECT_TRUE(s->tomb()->GetComponent<Engine::MeshRenderer>()->sharedMaterial());
+                      "') unit:ChangeMaterialsUseOldMainTexture('" + kBlue + "')");
+    auto tomb = s->tomb()->GetComponent<Engine::MeshRenderer>();
+    EXPECT_EQ(tomb->sharedMaterial()->GetColor("_Color")[2], 1);
+    RunLua(lua(), "unit:RecoverAllBodyMaterial()");
     EXPECT_EQ(refsOf(), 1);
     EXPECT_EQ(mgr->VertexCacheCount(), 1u);
+}
+
+// Two soldiers of one model share the cache of the asset materials; whatever happens to one of
+// them, each reference it holds is released exactly once and registered again exactly once, on
+// its first level (the only one a rebuild registers), so neither the other soldier's cache nor
+// a further level's is lost.
+TEST_F(UnitsTest, SoldiersOfOneModelKeepTheirCrowdCacheReferences) {
+    const std::string blue = kBlue, grave = kGrave;
+    const struct {
+        const char* what;
+        std::string lua;
+        bool fails;
+    } cases[] = {
+        {"swap and restore",
+         "unit:ChangeMaterialsUseOldMainTexture('" + blue + "') unit:RecoverAllBodyMaterial()",
+         false},
+        {"recoloured as a tomb",
+         "unit:Dead() unit:ShowTomb(0, '" + grave + "') unit:ChangeMaterialsUseOldMainTexture('" +
+             blue + "')",
+         false},
+        {"recoloured as a tomb, revived, recoloured",
+         "unit:Dead() unit:ShowTomb(0, '" + grave + "') unit:ChangeMaterialsUseOldMainTexture('" +
+             blue + "') unit:Rebirth() unit:ChangeMaterialsUseOldMainTexture('" + blue + "')",
+         false},
+        {"a material that does not load", "unit:ChangeMaterialsUseOldMainTexture('none.mat')",
+         true},
+        {"coloured", "unit:SetModelMaterialColor('_Color', 0, 1, 0, 1)", false},
+        {"coloured after a swap",
+         "unit:ChangeMaterialsUseOldMainTexture('" + blue +
+             "') unit:SetModelMaterialColor('_Color', 0, 1, 0, 1)",
+         false},
+    };
+    auto mgr = HerdAnimationMgr::Instance();
+    auto refsOf = [&](int32_t key) {
+        const auto* c = mgr->FindVertexCache(key);
+        return c ? c->refCount : 0;
+    };
+    int id = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mgr->Clear();
+        std::vector<Engine::SkinnedMeshRenderer*> bodies;
+        std::vector<HerdAnimation*> herds;
+        for (int i = 0; i < 2; ++i) {
+            auto s = MakeUnit<Soldier>(++id, "Soldier", kHerdUnit);
+            ASSERT_TRUE(s && s->instancing());
+            auto body = s->GetModel()->GetComponentInChildren<Engine::SkinnedMeshRenderer>(true);
+            body->sharedMesh = std::make_shared<Engine::Mesh>();
+            s->instancing()->lodInfo = {{{body}, {}, {}}};
+            bodies.push_back(body.get());
+            herds.push_back(s->instancing());
+        }
+        // The second soldier (`unit`) has a further level of detail.
+        auto far = GameObject::Create("far");
+        auto farBody = far->AddComponent<Engine::SkinnedMeshRenderer>();
+        farBody->sharedMesh = std::make_shared<Engine::Mesh>();
+        farBody->sharedMaterials = {std::make_shared<Engine::Material>()};
+        herds[1]->lodInfo.push_back({{farBody}, {}, {}});
+        for (auto* herd : herds) herd->Prepare({{"stand", 0, 31, 30, true, {}}});
+        const int32_t shared = HerdAnimationMgr::VertexCacheKey(*bodies[0], "");
+        ASSERT_EQ(HerdAnimationMgr::VertexCacheKey(*bodies[1], ""), shared);
+        ASSERT_EQ(refsOf(shared), 2);
+
+        EXPECT_EQ(LuaErrorOf(lua(), c.lua).empty(), !c.fails);
+        const int32_t own = HerdAnimationMgr::VertexCacheKey(*bodies[1], "");
+        EXPECT_EQ(refsOf(own), own == shared ? 2 : 1);
+        EXPECT_EQ(refsOf(shared), own == shared ? 2 : 1);
+        EXPECT_EQ(refsOf(HerdAnimationMgr::VertexCacheKey(*farBody, "")), 1);
+        EXPECT_EQ(mgr->VertexCacheCount(), own == shared ? 2u : 3u);
+    }
 }
 
 TEST_F(UnitsTest, WorkerModelAgentAndMaterials) {

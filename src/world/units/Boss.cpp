@@ -62,6 +62,10 @@ void Boss::ReleaseModel() {
 }
 
 void Boss::ChangeModel(const std::string& path) {
+    // The old model goes back to the pool with its own materials; the store is the old model's
+    // (pool clones can share a name, so it could otherwise be put onto the new one).
+    RecoverAllBodyMaterial();
+    ClearSaveOriginBodyMaterials();
     _modelPath = path;
     Engine::Vector3 position(0, 0, 0);
     Engine::Quaternion rotation = Engine::Quaternion::identity();
@@ -305,7 +309,8 @@ void Boss::Destroy() {
     if (_attachObject && !_attachObject->IsDestroyed()) Engine::Destroy(_attachObject);
     _attachObject.reset();
     // The shell goes back to the pool: neither its model nor a running shake or highlight may
-    // come with it into the next boss.
+    // come with it into the next boss, and the model goes back with its own materials.
+    RecoverAllBodyMaterial();
     ReleaseModel();
     barShakeTime = 0;
     hpBarFollow = nullptr;

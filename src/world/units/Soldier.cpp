@@ -59,6 +59,8 @@ void Soldier::CreateModel(const Engine::Vector3& localPosition,
     _cc = Engine::WeakRef<Engine::CapsuleCollider>(
         model->GetComponentInChildren<Engine::CapsuleCollider>(true));
     _instancing = Engine::WeakRef<HerdAnimation>(model->GetComponent<HerdAnimation>());
+    // The model's player registered its caches when it was prepared (or will): one reference.
+    _instancingHeld = true;
     InitGua(t);
     InitAnimationPlayer();
     Character::CreateModel(localPosition, localRotation);
@@ -70,14 +72,22 @@ void Soldier::ReleaseModel() {
     UnitUtil::GiveBack(_model);
     _model.reset();
     _instancing = nullptr;
+    _instancingHeld = false;
 }
 
-void Soldier::ReleaseInstancingCache() {
+// Paired by the flag, so that a release never hits a reference this soldier no longer holds
+// (another soldier of the same model may share the cache) and a rebuild never adds a second.
+void Soldier::ReleaseInstancingCache() const {
+    if (!_instancingHeld) return;
+    _instancingHeld = false;
+    // The first level only: the rebuild registers nothing else.
     if (HerdAnimation* herd = _instancing.get())
-        HerdAnimationMgr::Instance()->DelMeshVertex(herd, "");
+        HerdAnimationMgr::Instance()->DelFirstLodMeshVertex(herd, "");
 }
 
-void Soldier::RebuildInstancingCache() {
+void Soldier::RebuildInstancingCache() const {
+    if (_instancingHeld) return;
+    _instancingHeld = true;
     if (HerdAnimation* herd = _instancing.get()) herd->UpdateMeshVertexWhenChangeMaterial();
 }
 
@@ -180,8 +190,14 @@ Engine::Renderer* Soldier::BodyRenderer(std::string& key) const {
 std::optional<Character::MaterialMap> Soldier::GetMaterials() const {
     MaterialMap out;
     std::string key;
-    // The renderer's own copies, so that colour changes never touch the shared assets.
-    if (Engine::Renderer* r = BodyRenderer(key)) out.emplace_back(key, r->materials());
+    Engine::Renderer* r = BodyRenderer(key);
+    if (!r) return out;
+    // The renderer's own copies, so that colour changes never touch the shared assets. Making
+    // them changes the model's materials, so the crowd cache moves with them.
+    const bool onModel = !_tomb;
+    if (onModel) ReleaseInstancingCache();
+    out.emplace_back(key, r->materials());
+    if (onModel) RebuildInstancingCache();
     return out;
 }
 
@@ -203,27 +219,27 @@ void Soldier::SetModelMainTex(const std::string& texturePath) {
 }
 
 void Soldier::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
-    // Released before anything touches the body's materials (saving them makes per-object copies,
-    // which changes the cache's key), and registered again however the swap ends: the soldier
-    // keeps exactly one reference, on the materials it ends with.
-    ReleaseInstancingCache();
-    struct Rebuild {
-        Soldier& soldier;
-        ~Rebuild() { soldier.RebuildInstancingCache(); }
-    } rebuild{*this};
     SaveOriginBodyMaterials();
     RecoverAllBodyMaterial();
     auto loaded = GetMaterial(matPath);
     if (!loaded)
         throw std::runtime_error("soldier " + std::to_string(_id) + ": no material " + matPath);
-    auto copy = Engine::Renderer::CopyOf(*loaded);
-    Resources().DespawnRawResources(loaded);
     std::string key;
     Engine::Renderer* r = BodyRenderer(key);
-    if (!r) throw std::runtime_error("soldier " + std::to_string(_id) + " has no body renderer");
-    ReleaseInstancingCache();
-    if (auto first = r->sharedMaterial()) copy->set_mainTexture(first->mainTexture());
-    r->sharedMaterials = {copy};
+    if (!r) {
+        Resources().DespawnRawResources(loaded);
+        throw std::runtime_error("soldier " + std::to_string(_id) + " has no body renderer");
+    }
+    const auto first = r->sharedMaterial();
+    // The tomb's materials are not the crowd player's.
+    const bool onModel = !_tomb;
+    if (onModel) ReleaseInstancingCache();
+    // The copy is the renderer's own: a later GetMaterials keeps it, and with it the cache key.
+    r->sharedMaterials = {loaded};
+    const auto& copy = r->materials().front();
+    if (first) copy->set_mainTexture(first->mainTexture());
+    Resources().DespawnRawResources(loaded);
+    if (onModel) RebuildInstancingCache();
 }
 
 void Soldier::RecoverAllBodyMaterial() {
@@ -233,7 +249,6 @@ void Soldier::RecoverAllBodyMaterial() {
     if (!r) return;
     for (const auto& [name, saved] : _originBodyMaterials) {
         if (name != key) continue;
-        // The tomb's materials are not the crowd player's.
         const bool onModel = !_tomb;
         if (onModel) ReleaseInstancingCache();
         r->sharedMaterials = saved;

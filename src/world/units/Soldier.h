@@ -75,8 +75,8 @@ private:
     Engine::NavMeshAgent* NeedAgent() const;
     // The crowd player's vertex caches are keyed by the model's materials: released before a
     // change of them and registered again after.
-    void ReleaseInstancingCache();
-    void RebuildInstancingCache();
+    void ReleaseInstancingCache() const;
+    void RebuildInstancingCache() const;
 
     std::string _modelPath;
     std::shared_ptr<Engine::GameObject> _model;
@@ -87,6 +87,9 @@ private:
     Engine::WeakRef<Engine::NavMeshAgent> _navMeshAgent;
     std::shared_ptr<Engine::Texture2D> _modelMainTex;
     Engine::WeakRef<HerdAnimation> _instancing;
+    // Whether the soldier's reference on its model's caches is registered (GetMaterials, const,
+    // may move it).
+    mutable bool _instancingHeld = false;
 };
 
 }  // namespace Kiv::B3::Base

@@ -1,5 +1,7 @@
 #include "effects/EffectBase.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
@@ -46,6 +48,19 @@ void EffectBase::InitLiveTime() {
 void EffectBase::SetLiveTime(float time) {
     hasLiveTime = time >= 0;
     _liveTime = time;
+}
+
+float EffectBase::GetParticleLiveTime(const Engine::ParticleSystem& ps) {
+    return ps.duration + ps.startDelay;
+}
+
+float EffectBase::GetEffectLiveTime() const {
+    float longest = 2;
+    for (const auto& ps : gameObject()->GetComponentsInChildren<Engine::ParticleSystem>(true)) {
+        if (ps->loop) return -1;
+        longest = std::max(longest, GetParticleLiveTime(*ps));
+    }
+    return longest;
 }
 
 Engine::Transform* EffectBase::GetPoint() const {

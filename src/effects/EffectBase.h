@@ -6,6 +6,7 @@
 #include "effects/EffectInfoBase.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace Kiv {
 
@@ -22,6 +23,11 @@ public:
 
     Engine::Transform* GetPoint() const;
     void SetLiveTime(float time);
+    // How long the effect shows: -1 (for ever) when a particle system below it loops, else the
+    // longest system's cycle, at least 2 seconds.
+    float GetEffectLiveTime() const;
+    // One system's cycle: its duration plus its start delay.
+    static float GetParticleLiveTime(const Engine::ParticleSystem& ps);
     void InitLiveTime();
     void UpdatePoint();
     void UpdatePosition();

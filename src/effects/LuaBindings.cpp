@@ -3,6 +3,23 @@
 #include <memory>
 
 #include "effects/ArrowManager.h"
+#include "effects/AssociateEffect.h"
+#include "effects/AutoDestroy.h"
+#include "effects/FrameAnimator.h"
+#include "effects/GhostEffect.h"
+#include "effects/HitEffectPlayer.h"
+#include "effects/KingdomGoldEffect.h"
+#include "effects/OptimizeParticleCulling.h"
+#include "effects/OptimizeParticleCullingObject.h"
+#include "effects/ParticleAttractor.h"
+#include "effects/ParticleBillboard.h"
+#include "effects/ParticleStatistics.h"
+#include "effects/PlayTimeControl.h"
+#include "effects/RandomTime2MoveLeftRight.h"
+#include "effects/RunningEffectRotate.h"
+#include "effects/TrailCorrected.h"
+#include "effects/TrailRendererFade.h"
+#include "effects/VertexAnimate.h"
 #include "effects/RotationAnimation.h"
 #include "effects/CastEffectInfoBase.h"
 #include "effects/Effect.h"
@@ -50,6 +67,7 @@ Kiv::Util::VoidDelegateXArgs FromLua(const std::optional<Engine::LuaFunction>& f
 
 void BindTrajectories(Engine::LuaState& lua);
 void BindAimArcs(Engine::LuaState& lua);
+void BindTemplateComponents(Engine::LuaState& lua);
 
 }  // namespace
 
@@ -180,6 +198,7 @@ KIV_LUA_BINDINGS(effects) {
 
     BindTrajectories(lua);
     BindAimArcs(lua);
+    BindTemplateComponents(lua);
 }
 
 namespace {
@@ -288,6 +307,63 @@ void BindAimArcs(Engine::LuaState& lua) {
         .Property("x", &RotationAnimation::x)
         .Property("y", &RotationAnimation::y)
         .Property("z", &RotationAnimation::z);
+}
+
+// Components that effect and model templates carry; a few are driven from Lua too.
+void BindTemplateComponents(Engine::LuaState& lua) {
+    using namespace Kiv;
+    AssociateEffect::RegisterTypes();
+    AutoDestroy::RegisterTypes();
+    FrameAnimator::RegisterTypes();
+    GhostEffect::RegisterTypes();
+    HitEffectPlayer::RegisterTypes();
+    KingdomGoldEffect::RegisterTypes();
+    OptimizeParticleCulling::RegisterTypes();
+    OptimizeParticleCullingObject::RegisterTypes();
+    ParticleAttractor::RegisterTypes();
+    ParticleBillboard::RegisterTypes();
+    ParticleStatistics::RegisterTypes();
+    PlayTimeControl::RegisterTypes();
+    RandomTime2MoveLeftRight::RegisterTypes();
+    RunningEffectRotate::RegisterTypes();
+    TrailCorrected::RegisterTypes();
+    TrailRendererFade::RegisterTypes();
+    VertexAnimate::RegisterTypes();
+
+    Engine::LuaClass<OptimizeParticleCullingObject>(lua, "Kiv.OptimizeParticleCullingObject")
+        .Base<Engine::Behaviour>()
+        .Method("AddFollowObject", &OptimizeParticleCullingObject::AddFollowObject)
+        .Method("ClearObjectList", &OptimizeParticleCullingObject::ClearObjectList)
+        .Method("InitComponent", &OptimizeParticleCullingObject::InitComponent)
+        .Method("UpdatePosition", &OptimizeParticleCullingObject::UpdatePosition)
+        .Property("cullingRadius", &OptimizeParticleCullingObject::cullingRadius)
+        .Property("m_forceUpdate", &OptimizeParticleCullingObject::m_forceUpdate)
+        .Property("m_updateCheckTime", &OptimizeParticleCullingObject::m_updateCheckTime);
+
+    Engine::LuaClass<ParticleAttractor>(lua, "Kiv.ParticleAttractor")
+        .Base<Engine::Behaviour>()
+        .Property("attractByLifetimePrecent", &ParticleAttractor::attractByLifetimePrecent)
+        .Property("attractMode", &ParticleAttractor::attractMode)
+        .Property("killByDistance", &ParticleAttractor::killByDistance)
+        .Property("speedCurve", &ParticleAttractor::speedCurve)
+        .Property("startFadeByDistance", &ParticleAttractor::startFadeByDistance)
+        .Property("target", &ParticleAttractor::target)
+        .Enum<ParticleAttractor::AttractMode>("AttractMode",
+                                              {{"Lerp", ParticleAttractor::AttractMode::Lerp},
+                                               {"Slerp", ParticleAttractor::AttractMode::Slerp}});
+
+    Engine::LuaClass<KingdomGoldEffect>(lua, "Kiv.KingdomGoldEffect")
+        .Base<Engine::Behaviour>()
+        .Method("Clear", &KingdomGoldEffect::Clear)
+        .Property("delay", &KingdomGoldEffect::delay)
+        .Property("effect", &KingdomGoldEffect::effect)
+        .Property("effectPath", &KingdomGoldEffect::effectPath)
+        .Property("intervalTime", &KingdomGoldEffect::intervalTime)
+        .Property(
+            "HitEvent", [](KingdomGoldEffect& k) { return static_cast<bool>(k.HitEvent); },
+            [](KingdomGoldEffect& k, const std::optional<Engine::LuaFunction>& fn) {
+                k.HitEvent = FromLua(fn);
+            });
 }
 
 }  // namespace

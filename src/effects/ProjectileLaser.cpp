@@ -1,11 +1,44 @@
 #include "effects/ProjectileLaser.h"
 
+#include <optional>
+
 #include "effects/LaserBodyAnimation.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace Kiv::B3::Base {
+
+namespace {
+
+// The start size of the particle system on child i of a template (a live object or a stored
+// one); none when that child carries no particle system.
+std::optional<float> TemplateChildStartSize(const Engine::Object& origin, size_t i) {
+    if (const auto* go = dynamic_cast<const Engine::GameObject*>(&origin)) {
+        const auto& kids = go->transform()->children();
+        if (i >= kids.size()) return std::nullopt;
+        auto ps = kids[i]->gameObject()->GetComponent<Engine::ParticleSystem>();
+        if (!ps) return std::nullopt;
+        return ps->startSizeConstant();
+    }
+    const auto* t = dynamic_cast<const Engine::Template*>(&origin);
+    if (!t || t->nodes().empty()) return std::nullopt;
+    const auto& root = t->nodes().front();
+    if (i >= root.children.size()) return std::nullopt;
+    for (const auto& c : t->nodes()[root.children[i]].components) {
+        if (c.type != "Engine.ParticleSystem" && c.type != "ParticleSystem") continue;
+        for (const auto& [name, value] : c.fields) {
+            double size;
+            if (name == "startSize" && value.TryDouble(size)) return static_cast<float>(size);
+        }
+        return 1.f;  // the system's own default
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 void ProjectileLaser::RegisterTypes() {
     static const bool done = [] {
@@ -43,9 +76,11 @@ void ProjectileLaser::SetEndPosition(const Engine::Vector3& p) {
         Engine::Transform* body = _laserBodyObject->transform();
         body->set_localScale({1, 1, length});
         body->LookAt(_startPos, eye - mid);
-        if (_laserHitPrefab)
+        if (_laserHitPrefab) {
             _laserHitObject =
                 ProjectileInstance(_laserHitPrefab, hitAt, Engine::Quaternion::identity());
+            ResizeHitParticles();
+        }
     } else {
         if (_laserHeadObject) {
             _laserHeadObject->transform()->set_position(_startPos);
@@ -59,6 +94,22 @@ void ProjectileLaser::SetEndPosition(const Engine::Vector3& p) {
     }
     if (LaserBodyAnimation* body = _laserBodyAnimation.get()) body->_laserLength = length;
     _isFinished = false;
+}
+
+void ProjectileLaser::SetHitScale(float s) {
+    _laserHitScale = s;
+    ResizeHitParticles();
+}
+
+void ProjectileLaser::ResizeHitParticles() {
+    if (!_laserHitObject || _laserHitObject->IsDestroyed() || !_laserHitPrefab) return;
+    const auto kids = _laserHitObject->transform()->children();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        auto ps = kids[i]->gameObject()->GetComponent<Engine::ParticleSystem>();
+        if (!ps) continue;
+        if (auto size = TemplateChildStartSize(*_laserHitPrefab, i))
+            ps->startSize = Engine::ParticleSystem::MinMaxCurve::Constant(*size * _laserHitScale);
+    }
 }
 
 void ProjectileLaser::Destroy() {

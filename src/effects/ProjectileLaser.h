@@ -27,7 +27,8 @@ public:
     std::vector<std::shared_ptr<Engine::GameObject>> GetPauseObject() override {
         return {_laserHeadObject, _laserBodyObject, _laserHitObject};
     }
-    void SetHitScale(float s) { _laserHitScale = s; }
+    // Resizes the impact's particles: each child's start size = its template child's x s.
+    void SetHitScale(float s);
 
     const std::shared_ptr<Engine::GameObject>& headObject() const { return _laserHeadObject; }
     const std::shared_ptr<Engine::GameObject>& bodyObject() const { return _laserBodyObject; }
@@ -42,6 +43,9 @@ protected:
     // The body's animation, taken when the body is made: a following laser is re-aimed each frame.
     Engine::WeakRef<LaserBodyAnimation> _laserBodyAnimation;
     bool _isFinished = true;
+
+private:
+    void ResizeHitParticles();
 };
 
 }  // namespace Kiv::B3::Base

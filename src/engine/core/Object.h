@@ -9,6 +9,26 @@
 
 namespace Engine {
 
+// How tools treat an object: kept out of the scene tree listing, never saved with a scene or
+// template. Bit flags, as the engine defines them.
+enum class HideFlags : int {
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontSaveInBuild = 16,
+    DontUnloadUnusedAsset = 32,
+    DontSave = 52,
+    HideAndDontSave = 61,
+};
+constexpr HideFlags operator|(HideFlags a, HideFlags b) {
+    return static_cast<HideFlags>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr bool HasFlags(HideFlags value, HideFlags flags) {
+    return (static_cast<int>(value) & static_cast<int>(flags)) == static_cast<int>(flags);
+}
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object();
@@ -30,6 +50,8 @@ public:
 
     // Full, namespace-qualified type name as scripts and templates see it ("Engine.GameObject").
     virtual std::string TypeName() const { return "Engine.Object"; }
+
+    HideFlags hideFlags = HideFlags::None;
 
 private:
     int64_t _instanceId;

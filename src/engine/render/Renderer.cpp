@@ -6,6 +6,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/VisibilityPass.h"
 
 namespace Engine {
 
@@ -19,11 +21,24 @@ const bool kRegistered = [] {
     r.Register<MeshRenderer, Renderer>("Engine.MeshRenderer");
     r.Register<SkinnedMeshRenderer, Renderer>("Engine.SkinnedMeshRenderer")
         .Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
+    r.Register<TrailRenderer, Renderer>("Engine.TrailRenderer")
+        .Field("time", &TrailRenderer::time)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth);
     r.Register<MeshFilter, Component>("Engine.MeshFilter")
         .Field("sharedMesh", &MeshFilter::sharedMesh);
     return true;
 }();
 }  // namespace
+
+void Renderer::OnEnable() {
+    VisibilityPass::Add(this);
+}
+
+void Renderer::OnDisable() {
+    _visible = false;
+    VisibilityPass::Remove(this);
+}
 
 void Renderer::set_sharedMaterial(std::shared_ptr<Material> m) {
     if (sharedMaterials.empty())

@@ -40,8 +40,19 @@ public:
 
     static std::shared_ptr<Material> CopyOf(const Material& m);
 
+    // Seen by some camera at the last visibility pass (see VisibilityPass); a renderer that is
+    // switched off counts as unseen.
+    bool isVisible() const { return _visible; }
+
+protected:
+    // Kinds that override these call them too: they enter and leave the visibility pass.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    friend class VisibilityPass;
     std::vector<const Material*> _own;  // the copies this renderer made
+    bool _visible = false;
 };
 
 }  // namespace Engine

@@ -62,6 +62,10 @@ struct GhostEffectTest : ::testing::Test {
         now += dt;
         engine.Step(dt);
     }
+    // Seconds of the effect's timeline.
+    static double Elapsed(const GhostEffect& fx) {
+        return Engine::Time::realtimeSinceStartupAsDouble() - fx.runningTime;
+    }
     // The afterimages alive now.
     std::vector<std::shared_ptr<GameObject>> Ghosts(GhostEffect& fx) const {
         std::vector<std::shared_ptr<GameObject>> out;
@@ -91,12 +95,16 @@ TEST_F(GhostEffectTest, DefaultTimelineMakesClearsAndFinishes) {
 
     // Steps of 0.125 s: a copy once more than 0.3 s passed since the last, i.e. every third.
     std::vector<double> made;
+    Engine::WeakRef<GameObject> last;
     for (int guard = 0; guard < 100 && !fx->isEnded; ++guard) {
         Advance(0.125);
-        if (fx->_ghosts.size() > made.size()) made.push_back(now - fx->runningTime);
+        if (!fx->_ghosts.empty() && !fx->_ghosts.back().SameAs(last)) {
+            last = fx->_ghosts.back();
+            made.push_back(Elapsed(*fx));
+        }
     }
-    EXPECT_DOUBLE_EQ(now - fx->runningTime, 5);  // the end effect
-    ASSERT_EQ(made.size(), 13u);                 // 0.375, 0.75, ... 4.875
+    EXPECT_DOUBLE_EQ(Elapsed(*fx), 5);  // the end effect
+    ASSERT_EQ(made.size(), 13u);        // 0.375, 0.75, ... 4.875
     EXPECT_DOUBLE_EQ(made.front(), 0.375);
     EXPECT_DOUBLE_EQ(made.back(), 4.875);
     // Each lives one second: those made after t 4 are left, with their animators on.
@@ -152,7 +160,7 @@ TEST_F(GhostEffectTest, EachCopyTakesThePoseThePlaceAndTheLook) {
     EXPECT_TRUE(ghosts[1]->IsDestroyed());
     fx->set_enabled(true);
     EXPECT_FALSE(fx->isFinish);
-    EXPECT_DOUBLE_EQ(fx->runningTime, now);
+    EXPECT_DOUBLE_EQ(Elapsed(*fx), 0);
 }
 
 TEST_F(GhostEffectTest, TemplatesAndSourcesItCannotUse) {

@@ -17,6 +17,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "util/Debugger.h"
 
+void KivLuaBindings_engine_math(Engine::LuaState& lua);
+
 namespace {
 
 using Engine::GameObject;
@@ -114,7 +116,12 @@ TEST_F(ParticleAttractorTest, FadeAtHalfTheFadeDistanceAndTheDefaultThreshold) {
     EXPECT_EQ(ps->particleCount(), 1);
 }
 
-struct ParticleAttractorLua : KivTest::EffectFixture {};
+struct ParticleAttractorLua : KivTest::EffectFixture {
+    void BindLua(Engine::LuaState& state) override {
+        EffectFixture::BindLua(state);
+        KivLuaBindings_engine_math(state);  // the curves
+    }
+};
 
 TEST_F(ParticleAttractorLua, LuaSetsTheCurveTargetAndMode) {
     auto fx = GameObject::Create("coins");

@@ -6,11 +6,15 @@
 #include <set>
 #include <string_view>
 
+#include "engine/assets/Sprite.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontUtf8.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/GlyphServiceFixed.h"
 #include "ui/KivRichText.h"
+#include "ui/UIResources.h"
 #include "ui/KivRichTextParser.h"
 
 namespace {
@@ -52,12 +56,26 @@ void LayOut(const uint8_t* data, size_t size) {
         auto r = Engine::GameObject::Create("text")->AddComponent<RT>();
         r->set_font(
             std::make_shared<Engine::Font>("Fixed", std::make_unique<Engine::GlyphServiceFixed>()));
-        RT::AssetData emote;
-        emote.width = 30;
-        emote.height = 40;
-        r->assetDataDict()["Assets/Common/Emote/Prefabs/i005.prefab"] = emote;
-        r->assetDataDict()["trunk/Assets/UI/common/icon/item/1001.png"] = emote;
-        r->assetDataDict()["A/a.png"] = emote;
+        // The assets some tags name, as the resource manager would serve them.
+        static auto sprite = [] {
+            auto sp = std::make_shared<Engine::Sprite>();
+            sp->rect = {0, 0, 30, 40};
+            return sp;
+        }();
+        static auto emote = [] {
+            auto t = Engine::RectTransform::CreateGameObject("emote");
+            Engine::RectTransform::Of(t.get())->set_sizeDelta({30, 40});
+            t->SetActive(false);
+            return t;
+        }();
+        Kiv::UIResources::loader().raw = [](const std::string& path, const Engine::AssetType&) {
+            bool known = path == "trunk/Assets/UI/common/icon/item/1001.png" || path == "A/a.png";
+            return known ? std::shared_ptr<Engine::Object>(sprite) : nullptr;
+        };
+        Kiv::UIResources::loader().spawn = [](const std::string& path) {
+            return path == "Assets/Common/Emote/Prefabs/i005.prefab" ? Engine::Instantiate(*emote)
+                                                                     : nullptr;
+        };
         return r;
     }();
     if (size == 0) return;

@@ -1,14 +1,19 @@
 // Rich text of chat: parse and lay out a 2,000-character text with mixed tags on DejaVu Sans, in
-// microseconds per text, and its ratio to the same work on 2,000 characters without tags.
+// microseconds per text (the parse loads the tags' assets), and its ratio to the same work on
+// 2,000 characters without tags.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "engine/assets/Sprite.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontUtf8.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/KivRichText.h"
+#include "ui/UIResources.h"
 
 namespace {
 
@@ -40,6 +45,8 @@ std::string ChatText(bool tags) {
 struct Fixture {
     Engine::Runtime engine;
     std::shared_ptr<RT> rt;
+    std::shared_ptr<Engine::Sprite> sprite = std::make_shared<Engine::Sprite>();
+    std::shared_ptr<Engine::GameObject> emote = Engine::RectTransform::CreateGameObject("emote");
     explicit Fixture(const std::string& text) {
         rt = Engine::GameObject::Create("chat")->AddComponent<RT>();
         rt->SetPivot(0, 1);
@@ -47,14 +54,20 @@ struct Fixture {
         rt->set_fontSize(24);
         rt->set_maxChars(4000);
         rt->set_font(Engine::Font::GetBuiltin());
-        // Loaded assets for some of the tags, as the asset loader would leave them.
-        RT::AssetData emote;
-        emote.width = 28;
-        emote.height = 28;
-        rt->assetDataDict()["Assets/Common/Emote/Prefabs/i005.prefab"] = emote;
-        rt->assetDataDict()["Assets/Common/Emote/Statics/i120.png"] = emote;
-        rt->assetDataDict()["trunk/Assets/UI/common/icon/item/1001.png"] = emote;
-        rt->assetDataDict()["UI/icon/gem.png"] = emote;
+        // Some of the tags' assets, as the resource manager would serve them.
+        sprite->rect = {0, 0, 28, 28};
+        Engine::RectTransform::Of(emote.get())->set_sizeDelta({28, 28});
+        emote->SetActive(false);
+        Kiv::UIResources::loader().raw = [this](const std::string& path, const Engine::AssetType&) {
+            bool known = path == "Assets/Common/Emote/Statics/i120.png" ||
+                         path == "trunk/Assets/UI/common/icon/item/1001.png" ||
+                         path == "UI/icon/gem.png";
+            return known ? std::shared_ptr<Engine::Object>(sprite) : nullptr;
+        };
+        Kiv::UIResources::loader().spawn = [this](const std::string& path) {
+            return path == "Assets/Common/Emote/Prefabs/i005.prefab" ? Engine::Instantiate(*emote)
+                                                                     : nullptr;
+        };
         rt->set_text(text);  // warms the glyph cache
     }
 };

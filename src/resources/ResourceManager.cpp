@@ -19,6 +19,7 @@
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceAssert.h"
 #include "ui/UILoopTellMe.h"
+#include "ui/UIResources.h"
 #include "util/Debugger.h"
 #include "util/Util.h"
 #include "util/WaitForActionComplete.h"
@@ -159,6 +160,15 @@ void ResourceManager::Awake() {
         auto* rm = ResourceManager::Instance();
         return rm ? rm->SpawnRawResources(path, type) : nullptr;
     };
+    UIResources::loader() = {UILoopTellMe::rawResourceLoader(),
+                             [](const std::string& path) {
+                                 auto* rm = ResourceManager::Instance();
+                                 return rm ? rm->SpawnGameObject(path) : nullptr;
+                             },
+                             [](const std::shared_ptr<Engine::Object>& asset) {
+                                 if (auto* rm = ResourceManager::Instance())
+                                     rm->DespawnRawResources(asset);
+                             }};
     if (!Util::host().dumpAssets)
         Util::host().dumpAssets = [] {
             if (auto* rm = ResourceManager::Instance()) rm->DumpAsset();

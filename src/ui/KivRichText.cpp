@@ -4,8 +4,19 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/assets/Sprite.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FontUtf8.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "ui/KivAssetIdentify.h"
+#include "ui/UIResources.h"
+#include "util/Debugger.h"
 
 namespace Kiv {
 
@@ -135,8 +146,9 @@ void KivRichText::RegisterType() {
     static bool done = false;
     if (done) return;
     done = true;
+    KivAssetIdentify::RegisterType();
     Engine::TypeRegistry::Get()
-        .Register<KivRichText, Engine::Behaviour>("Kiv.KivRichText")
+        .Register<KivRichText, Engine::Graphic>("Kiv.KivRichText")
         .Field("m_Text", &KivRichText::m_Text)
         .Field("m_FontSize", &KivRichText::m_FontSize)
         .Field("m_Font", &KivRichText::m_Font)
@@ -154,7 +166,13 @@ void KivRichText::RegisterType() {
         .Field("m_HorizontalOverflow", &KivRichText::m_HorizontalOverflow)
         .Field("m_VerticalOverflow", &KivRichText::m_VerticalOverflow)
         .Field("m_Alignment", &KivRichText::m_Alignment)
-        .Field("m_WordBreak", &KivRichText::m_WordBreak);
+        .Field("m_WordBreak", &KivRichText::m_WordBreak)
+        .Field("m_Material", &KivRichText::m_Material)
+        .Message("OnRectTransformDimensionsChange", &KivRichText::OnRectTransformDimensionsChange);
+}
+
+void KivRichText::Awake() {
+    m_tempRaycastTarget = Graphic::raycastTarget;
 }
 
 void KivRichText::Start() {
@@ -167,15 +185,29 @@ void KivRichText::Start() {
 }
 
 void KivRichText::Update() {
+    if (m_IsPopulateMeshDone) {
+        m_IsPopulateMeshDone = false;
+        ShowAssetChildren();
+    }
     if (m_IsFontTextureDirty) {
         m_IsFontTextureDirty = false;
         UpdateLines();
     }
 }
 
+void KivRichText::LateUpdate() {
+    if (!_isDirty) return;
+    _isDirty = false;
+    OnPopulateMesh(_mesh);
+}
+
 void KivRichText::OnDestroy() {
     StopFontNotice();
+    ClearAssetGo();
     m_Lines.clear();
+    _ClearAssetDataDict();
+    onLinkClick = nullptr;
+    Graphic::OnDestroy();
 }
 
 void KivRichText::StopFontNotice() {
@@ -317,6 +349,10 @@ void KivRichText::set_WordBreak(bool value) {
 }
 
 void KivRichText::SetRectSize(float width, float height) {
+    if (auto* rt = Engine::RectTransform::Of(gameObject())) {
+        rt->SetSizeWithCurrentAnchors(0, width);
+        rt->SetSizeWithCurrentAnchors(1, height);
+    }
     if (_rectWidth == width && _rectHeight == height) return;
     _rectWidth = width;
     _rectHeight = height;
@@ -324,9 +360,19 @@ void KivRichText::SetRectSize(float width, float height) {
 }
 
 void KivRichText::SetPivot(float px, float py) {
+    if (auto* rt = Engine::RectTransform::Of(gameObject())) rt->set_pivot({px, py});
     if (_pivot == Engine::Vector2(px, py)) return;
     _pivot = {px, py};
     UpdateLines();
+}
+
+void KivRichText::ReadRect() {
+    if (auto* rt = Engine::RectTransform::Of(gameObject())) {
+        Engine::Rect r = rt->rect();
+        _rectWidth = r.width;
+        _rectHeight = r.height;
+        _pivot = rt->pivot();
+    }
 }
 
 void KivRichText::OnRectTransformDimensionsChange() {
@@ -354,8 +400,7 @@ void KivRichText::ParseText() {
         if (m_ShowMore) input += U"...";
     }
     m_ParsedText = txtParser().Parse(input, m_StrMask, m_ParamDict, m_PreLoadAssetDic);
-    // The assets of m_PreLoadAssetDic are loaded into m_AssetDataDict by the asset loader of
-    // the drawing step.
+    PreLoadAsset();
 }
 
 std::optional<KivRichText::AssetData> KivRichText::AssetAt(int code,
@@ -429,6 +474,7 @@ void KivRichText::UpdateLines() {
     Engine::Font* font = m_Font.get();
     if (!font || font->IsDestroyed()) return;
 
+    ReadRect();
     const float W = _rectWidth, H = _rectHeight, px = _pivot.x, py = _pivot.y;
     const float B = m_IsCustomWidthToNewLine ? m_CustomWidthToNewLine : W;
     const float off = m_OffCharX;
@@ -646,9 +692,185 @@ void KivRichText::UpdateLines() {
     if (m_checkLinkData) {
         bool hasLink = false;
         for (auto& l : m_Lines) hasLink = hasLink || !l->linkDatas.empty();
-        _raycastTarget = m_tempRaycastTarget && hasLink;
+        Graphic::raycastTarget = m_tempRaycastTarget && hasLink;
     }
     _isDirty = true;
+}
+
+// ---- drawing, inline assets and links -------------------------------------------------------
+
+std::shared_ptr<Engine::Texture2D> KivRichText::mainTexture() const {
+    // The font's atlas is no texture object here, so the own material comes first.
+    if (m_Material && m_Material->mainTexture()) return m_Material->mainTexture();
+    return Engine::Texture2D::whiteTexture();
+}
+
+void KivRichText::OnPopulateMesh(Engine::VertexHelper& vh) {
+    vh.Clear();
+    int n = 0;
+    auto emit = [&](const std::array<Vertex, 4>& v, float dx, float dy, const Color32* tint) {
+        for (const Vertex& vert : v) {
+            Engine::Vector3 p{vert.position.x + dx, vert.position.y + dy, vert.position.z};
+            vh.AddVert(p, ToColor(tint ? *tint : vert.color), vert.uv0);
+        }
+        vh.AddTriangle(4 * n, 4 * n + 1, 4 * n + 2);
+        vh.AddTriangle(4 * n, 4 * n + 2, 4 * n + 3);
+        ++n;
+    };
+    static constexpr float kOutline[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    for (const auto& line : m_Lines) {
+        for (const CharData& cd : line->charDatas) {
+            if (m_IsNeedOutLine && cd.cType == CharType::Normal)
+                for (const auto& o : kOutline) emit(cd.vertices, o[0], o[1], &m_OutLineColor);
+            emit(cd.vertices, 0, 0, nullptr);
+        }
+    }
+    m_IsPopulateMeshDone = true;
+}
+
+std::shared_ptr<Engine::Object> KivRichText::LoadAsset(const std::string& assetPath,
+                                                       const Engine::AssetType& assetType) {
+    std::shared_ptr<Engine::Object> obj;
+    try {
+        if (&assetType == &Engine::AssetTypes::GameObject())
+            obj = UIResources::SpawnGameObject(assetPath);
+        else
+            obj = UIResources::SpawnRawResources(assetPath, assetType);
+    } catch (const std::exception& e) {
+        // Texts come from other players: a missing emote must not fail whoever set the text.
+        Debugger::LogWarning("KivRichText.LoadAsset {0}: {1}", assetPath, e.what());
+        obj = nullptr;
+    }
+    if (!Engine::IsAlive(obj)) {
+        Debugger::LogWarning("KivRichText.LoadAsset 资源不存在！！！：" + assetPath);
+        return nullptr;
+    }
+    return obj;
+}
+
+void KivRichText::_ClearAssetDataDict() {
+    for (auto& [path, data] : m_AssetDataDict) {
+        if (data.aType == P::RICHTEXT_ANIM_EMOTE_BASE && Engine::IsAlive(data.obj))
+            Engine::DestroyImmediate(data.obj);
+    }
+    m_AssetDataDict.clear();
+}
+
+void KivRichText::ClearAssetGo() {
+    Engine::GameObject* self = gameObject();
+    if (!self) return;
+    for (auto& mark : self->GetComponentsInChildren<KivAssetIdentify>(false)) {
+        Engine::GameObject* go = mark->gameObject();
+        if (go && go != self) Engine::Destroy(go);
+    }
+}
+
+void KivRichText::PreLoadAsset() {
+    _ClearAssetDataDict();
+    Engine::GameObject* self = gameObject();
+    if (!self) return;
+    // The first size seen for each object name of the active hierarchy.
+    std::map<std::string, Engine::Vector2> sizes;
+    for (auto& t : self->GetComponentsInChildren<Engine::Transform>(false)) {
+        if (auto* rt = Engine::RectTransform::Of(t.get()))
+            sizes.emplace(t->gameObject()->name(), rt->sizeDelta());
+    }
+    auto emojiHeight = sizes.find("Emoji_Height");
+
+    for (const auto& [path, kind] : m_PreLoadAssetDic) {
+        AssetData data;
+        data.assetPath = path;
+        data.aType = kind;
+        if (kind == P::RICHTEXT_ANIM_EMOTE_BASE) {
+            auto instance = std::dynamic_pointer_cast<Engine::GameObject>(
+                LoadAsset(path, Engine::AssetTypes::GameObject()));
+            if (!instance) continue;
+            instance->transform()->SetParent(self->transform(), false);
+            instance->SetActive(false);
+            if (auto* rt = Engine::RectTransform::Of(instance.get())) {
+                data.width = rt->sizeDelta().x;
+                data.height = rt->sizeDelta().y;
+            }
+            data.obj = instance;
+        } else if (kind == P::RICHTEXT_EMOTE_BASE || kind == P::RICHTEXT_RES_PATH_BASE ||
+                   kind == P::RICHTEXT_CICON_BASE) {
+            auto sprite = std::dynamic_pointer_cast<Engine::Sprite>(
+                LoadAsset(path, Engine::Sprite::StaticType()));
+            if (!sprite) continue;
+            data.width = sprite->rect.width;
+            data.height = sprite->rect.height;
+            data.obj = sprite;
+        } else {
+            continue;
+        }
+        if (m_AssetDataDict.count(path)) continue;
+        if (emojiHeight != sizes.end()) {
+            float h = emojiHeight->second.y;
+            // An asset without height keeps its width: there is no ratio to keep.
+            if (data.height != 0) data.width = data.width * (h / data.height);
+            data.height = h;
+        }
+        m_AssetDataDict.emplace(path, std::move(data));
+    }
+}
+
+void KivRichText::ShowAssetChildren() {
+    ClearAssetGo();
+    Engine::GameObject* self = gameObject();
+    if (!self) return;
+    for (const auto& line : m_Lines) {
+        for (const AssetData& a : line->assetDatas) {
+            std::shared_ptr<Engine::GameObject> child;
+            if (a.aType == P::RICHTEXT_ANIM_EMOTE_BASE) {
+                auto templ = std::dynamic_pointer_cast<Engine::GameObject>(a.obj);
+                if (!Engine::IsAlive(templ)) continue;
+                child = Engine::Instantiate(*templ, self->transform(), false);
+                child->SetActive(true);
+            } else {
+                auto sprite = std::dynamic_pointer_cast<Engine::Sprite>(a.obj);
+                child = Engine::RectTransform::CreateGameObject(a.assetPath, self->transform());
+                child->AddComponent<Engine::Image>()->sprite = sprite;
+            }
+            child->AddComponent<KivAssetIdentify>();
+            child->transform()->SetParent(self->transform(), false);
+            auto* rt = Engine::RectTransform::Of(child.get());
+            if (rt) {
+                rt->set_pivot(pivotOfAssets);
+                rt->set_anchorMin(anchorParam);
+                rt->set_anchorMax(anchorParam);
+            }
+            child->transform()->set_localScale(Engine::Vector3::one());
+            child->transform()->set_localPosition({a.x, a.y, line->z});
+            if (rt) rt->set_sizeDelta({a.width, a.height});
+        }
+    }
+    if (m_IsAutoAdaptiveHeight) {
+        if (auto* rt = Engine::RectTransform::Of(self))
+            rt->set_sizeDelta({rt->sizeDelta().x, m_PreferredHeight});
+        else
+            SetRectSize(_rectWidth, m_PreferredHeight);
+    }
+}
+
+void KivRichText::OnPointerClick(Engine::PointerEventData& eventData) {
+    if (!onLinkClick || m_IsDrag) return;
+    auto* rt = Engine::RectTransform::Of(gameObject());
+    if (!rt) return;
+    Engine::Canvas* canvas = Engine::Canvas::Nearest(gameObject());
+    const Engine::Camera* cam = canvas ? canvas->eventCamera() : nullptr;
+    Engine::Vector2 local;
+    if (!Engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, eventData.position,
+                                                                          cam, local))
+        return;
+    for (const auto& line : m_Lines) {
+        for (const LinkData& link : line->linkDatas) {
+            if (!link.rect.Contains(local)) continue;
+            // A copy: the callback may change the text and so the lines.
+            auto callback = onLinkClick;
+            callback({Engine::Value(link.arg)});
+            return;
+        }
+    }
 }
 
 }  // namespace Kiv

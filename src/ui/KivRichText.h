@@ -3,26 +3,42 @@
 // underlines, links and inline assets. This part holds the settings, the parse and the layout:
 // the parsed text is cut into lines (wrap, word break, line breaks, truncation), glyph quads,
 // underline runs, link rectangles and asset places are laid out per line, and the lines are
-// aligned in the rectangle. The drawing step turns the lines into the mesh.
+// aligned in the rectangle. The drawing turns the lines into the mesh, the inline assets are
+// loaded after every parse and shown as children one frame after each mesh build, and clicks on
+// link rectangles go to onLinkClick.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
+#include "engine/assets/AssetType.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/core/Value.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/VertexHelper.h"
 #include "ui/KivRichTextParser.h"
 
 namespace Kiv {
 
-class KivRichText : public Engine::Behaviour {
+class KivRichText : public Engine::Graphic,
+                    public Engine::IPointerClickHandler,
+                    public Engine::IPointerDownHandler,
+                    public Engine::IPointerUpHandler,
+                    public Engine::IBeginDragHandler,
+                    public Engine::IEndDragHandler {
 public:
+    std::string TypeName() const override { return "Kiv.KivRichText"; }
+
     enum class CharType { Normal = 0, UnderWire = 1, DeleteWire = 2 };
     enum class WireType { UnderLine = 0, DeleteLine = 1 };
     enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
@@ -158,8 +174,8 @@ public:
     bool WordBreak() const { return m_WordBreak; }
     void set_WordBreak(bool value);
 
-    // The rectangle the text is laid out in (size and pivot in its own local space). A size
-    // change lays out again.
+    // The rectangle the text is laid out in (size and pivot in its own local space): its
+    // RectTransform's when the object has one. A size change lays out again.
     void SetRectSize(float width, float height);
     void SetPivot(float px, float py);
     float rectWidth() const { return _rectWidth; }
@@ -168,20 +184,52 @@ public:
     void OnRectTransformDimensionsChange();
 
     // Layout element answers.
-    float preferredWidth() const { return m_PreferredWidth; }
-    float preferredHeight() const { return m_PreferredHeight; }
-    float minWidth() const { return 0; }
-    float minHeight() const { return 0; }
-    float flexibleWidth() const { return -1; }
-    float flexibleHeight() const { return -1; }
-    int layoutPriority() const { return 0; }
-    void CalculateLayoutInputHorizontal() {}
-    void CalculateLayoutInputVertical() {}
+    float preferredWidth() const override { return m_PreferredWidth; }
+    float preferredHeight() const override { return m_PreferredHeight; }
+    float minWidth() const override { return 0; }
+    float minHeight() const override { return 0; }
+    float flexibleWidth() const override { return -1; }
+    float flexibleHeight() const override { return -1; }
+    int layoutPriority() const override { return 0; }
+    void CalculateLayoutInputHorizontal() override {}
+    void CalculateLayoutInputVertical() override {}
 
     // From the next layout on, the text takes pointer events only while it has a link.
     void CheckLinkDataExist(bool check);
-    bool raycastTarget() const { return _raycastTarget; }
-    void set_raycastTarget(bool value) { _raycastTarget = value; }
+    bool raycastTarget() const { return Graphic::raycastTarget; }
+    void set_raycastTarget(bool value) { Graphic::raycastTarget = value; }
+
+    // ---- drawing, inline assets and links ----------------------------------------------------
+    // The link callback: one argument, the clicked link's argument text.
+    std::function<void(const std::vector<Engine::Value>&)> onLinkClick;
+
+    // Builds the mesh from the lines: per quad four vertices (top-left, top-right,
+    // bottom-right, bottom-left) and two triangles; with the outline on, four offset copies in
+    // the outline colour come first under every glyph.
+    void OnPopulateMesh(Engine::VertexHelper& vh);
+    // The mesh of the last rebuild (late in the frame after a layout).
+    const Engine::VertexHelper& mesh() const { return _mesh; }
+    // The graphic's own material (set on the template); the texture falls back to it.
+    std::shared_ptr<Engine::Material> m_Material;
+    std::shared_ptr<Engine::Texture2D> mainTexture() const;
+
+    // Loads every asset the parse listed into assetDataDict (run after every parse).
+    void PreLoadAsset();
+    // A sprite (raw asset) or an instance of an object template; null is logged.
+    std::shared_ptr<Engine::Object> LoadAsset(const std::string& assetPath,
+                                              const Engine::AssetType& assetType);
+    // Destroys the animated-emote templates at once and empties assetDataDict.
+    void _ClearAssetDataDict();
+    // Destroys (end of frame) the asset children shown under the text.
+    void ClearAssetGo();
+    bool isPopulateMeshDone() const { return m_IsPopulateMeshDone; }
+    bool isDrag() const { return m_IsDrag; }
+
+    void OnPointerClick(Engine::PointerEventData& eventData) override;
+    void OnPointerDown(Engine::PointerEventData&) override {}
+    void OnPointerUp(Engine::PointerEventData&) override {}
+    void OnBeginDrag(Engine::PointerEventData&) override { m_IsDrag = true; }
+    void OnEndDrag(Engine::PointerEventData&) override { m_IsDrag = false; }
 
     KivRichTextParser& txtParser();
     // Input preparation (the cut at maxChars) and the parse.
@@ -220,14 +268,21 @@ public:
     bool isFontTextureDirty() const { return m_IsFontTextureDirty; }
 
 protected:
+    // Keeps the template's pointer-event setting for CheckLinkDataExist.
+    void Awake() override;
     // At start: the built-in font when none is set, the parse and the first layout.
     void Start() override;
-    // Lays out again after a rebuild of the font's texture.
+    // Shows the asset children of the last mesh build; lays out again after a rebuild of the
+    // font's texture.
     void Update() override;
+    // Rebuilds the mesh when the layout changed.
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     void StopFontNotice();
+    void ReadRect();
+    void ShowAssetChildren();
     bool LookAheadBreaks(size_t from, float run, float wrapWidth) const;
     std::optional<AssetData> AssetAt(int code, const std::string* param) const;
 
@@ -266,7 +321,7 @@ private:
     bool m_checkLinkData = false;
     bool m_tempRaycastTarget = true;
     bool _isDirty = false;
-    bool _raycastTarget = true;
+    Engine::VertexHelper _mesh;
 
     float _rectWidth = 100;
     float _rectHeight = 100;

@@ -46,7 +46,13 @@
 #include "ui/UIMarquee.h"
 #include "ui/UINumber.h"
 #include "ui/UISpriteFlash.h"
+#include "ui/AnimatorEntity.h"
 #include "ui/KivRichText.h"
+#include "ui/SkeletonAnim.h"
+#include "ui/UIDelayActive.h"
+#include "ui/UIPlayAnimCtrl.h"
+#include "ui/UIPlayFrame.h"
+#include "ui/UIRigControler.h"
 #include "ui/UIAlpha.h"
 #include "ui/UIButton.h"
 #include "engine/lua/LuaValue.h"
@@ -1158,6 +1164,81 @@ void RegisterPanelControllers(Engine::LuaState& lua) {
                 p.*field = xargs(fn);
             });
 }
+
+// Timed reveals, the flipbook and the skeletal animation controller.
+void RegisterTimedReveals(Engine::LuaState& lua) {
+    using Engine::LuaClass;
+    using namespace Kiv;
+    UIDelayActive::RegisterType();
+    LuaClass<UIDelayActive>(lua, "Kiv.UIDelayActive")
+        .Base<Engine::Behaviour>()
+        .Method("Play", &UIDelayActive::Play)
+        .Method("Hide", &UIDelayActive::Hide)
+        .Method("SetPlayMusicCallBack",
+                [](UIDelayActive& d, std::optional<Engine::LuaFunction> fn) {
+                    d.SetPlayMusicCallBack(VoidDelegateOf(fn));
+                })
+        .Property("IsAutoPlay", &UIDelayActive::IsAutoPlay)
+        .Property("ListDelayTime", &UIDelayActive::ListDelayTime)
+        .Property("ListObj", &UIDelayActive::ListObj)
+        .Property("Loop", &UIDelayActive::Loop);
+
+    UIPlayAnimCtrl::RegisterType();
+    LuaClass<UIPlayAnimCtrl>(lua, "Kiv.UIPlayAnimCtrl")
+        .Base<Engine::Behaviour>()
+        .Method("Play", &UIPlayAnimCtrl::Play)
+        .Method("Stop", &UIPlayAnimCtrl::Stop)
+        .Method("SetPlayForever", &UIPlayAnimCtrl::SetPlayForever)
+        .Method("SetPlayTimes", &UIPlayAnimCtrl::SetPlayTimes)
+        .Method("Destroy", &UIPlayAnimCtrl::Destroy);
+    UIPlayFrame::RegisterType();
+    LuaClass<UIPlayFrame>(lua, "Kiv.UIPlayFrame")
+        .Base<Engine::Behaviour>()
+        .Method("Play", &UIPlayFrame::Play);
+
+    LuaClass<AnimatorEntity>(lua, "Kiv.AnimatorEntity")
+        .Constructor<>()
+        .Property(
+            "animator", [](const AnimatorEntity& e) { return e.animator.get(); },
+            [](AnimatorEntity& e, Engine::Animator* a) {
+                e.animator = Engine::WeakRef<Engine::Animator>(a);
+            })
+        .Property("layer", &AnimatorEntity::layer)
+        .Property("state", &AnimatorEntity::state);
+    LuaClass<SkeletonAnim>(lua, "Kiv.SkeletonAnim")
+        .Constructor<>()
+        .Property("skeAnimName", &SkeletonAnim::skeAnimName)
+        .Property("animatorList", &SkeletonAnim::animatorList);
+
+    using R = UIRigControler;
+    R::RegisterType();
+    LuaClass<R>(lua, "Kiv.UIRigControler")
+        .Base<Engine::Behaviour>()
+        .Method(
+            "RunAnimation",
+            [](R& r, const std::string& name, bool loop, std::optional<Engine::LuaFunction> fn) {
+                r.RunAnimation(
+                    name, loop,
+                    fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs());
+            })
+        .Method("SetTimeScale", &R::SetTimeScale)
+        .Method("ChangeMaterial", &R::ChangeMaterial)
+        .Method("ChangeRigData", &R::ChangeRigData)
+        .Method("SetRigAnimatorState", &R::SetRigAnimatorState)
+        .Method("ChangeColor", &R::ChangeColor)
+        .Method("Freeze", &R::Freeze)
+        .Method("OnEventReceive", &R::OnEventReceive)
+        .Method("HideGobj", &R::HideGobj)
+        .Method("RunAnimForDebug", &R::RunAnimForDebug)
+        .Property(
+            "root", [](const R& r) { return r.root.get(); },
+            [](R& r, Engine::GameObject* go) { r.root = Engine::WeakRef<Engine::GameObject>(go); })
+        .Property("skeletonGraphic", [](const R& r) { return r.skeletonGraphic.get(); })
+        .Property("skeletonAnims", &R::skeletonAnims)
+        .Property("rigPath", &R::rigPath)
+        .Property("testAnim", &R::testAnim)
+        .Property("testAnimLoop", &R::testAnimLoop);
+}
 }  // namespace
 
 KIV_LUA_BINDINGS(ui) {
@@ -1166,7 +1247,7 @@ KIV_LUA_BINDINGS(ui) {
     using RT = KivRichText;
     (void)g_registered;
     LuaClass<RT>(lua, "Kiv.KivRichText")
-        .Base<Engine::Behaviour>()
+        .Base<Engine::Graphic>()
         .Property("text", &RT::text, &RT::set_text)
         .Property("font", &RT::font, &RT::set_font)
         .Property("fontSize", &RT::fontSize, &RT::set_fontSize)
@@ -1196,6 +1277,34 @@ KIV_LUA_BINDINGS(ui) {
         .Method("CalculateLayoutInputHorizontal", &RT::CalculateLayoutInputHorizontal)
         .Method("CalculateLayoutInputVertical", &RT::CalculateLayoutInputVertical)
         .Method("CheckLinkDataExist", &RT::CheckLinkDataExist)
+        .Property("mainTexture", &RT::mainTexture)
+        .Property(
+            "onLinkClick", [](const RT& r) { return bool(r.onLinkClick); },
+            [](RT& r, std::optional<Engine::LuaFunction> fn) {
+                r.onLinkClick = fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn)
+                                                    : Kiv::Util::VoidDelegateXArgs();
+            })
+        // Pointer data is copied in; nil (no event data) is ignored.
+        .Method("OnPointerClick",
+                [](RT& r, std::optional<Engine::PointerEventData> e) {
+                    if (e) r.OnPointerClick(*e);
+                })
+        .Method("OnPointerDown",
+                [](RT& r, std::optional<Engine::PointerEventData> e) {
+                    if (e) r.OnPointerDown(*e);
+                })
+        .Method("OnPointerUp",
+                [](RT& r, std::optional<Engine::PointerEventData> e) {
+                    if (e) r.OnPointerUp(*e);
+                })
+        .Method("OnBeginDrag",
+                [](RT& r, std::optional<Engine::PointerEventData> e) {
+                    if (e) r.OnBeginDrag(*e);
+                })
+        .Method("OnEndDrag",
+                [](RT& r, std::optional<Engine::PointerEventData> e) {
+                    if (e) r.OnEndDrag(*e);
+                })
         .StaticProperty(
             "emotePngPathFormat", [] { return RT::emotePngPathFormat(); },
             [](const std::string& v) { RT::emotePngPathFormat() = v; })
@@ -1235,6 +1344,7 @@ KIV_LUA_BINDINGS(ui) {
     RegisterOneShotEffects(lua);
     RegisterTickerAndDice(lua);
     RegisterPanelControllers(lua);
+    RegisterTimedReveals(lua);
 }
 
 // Util's fades on the components above, under the Util table.

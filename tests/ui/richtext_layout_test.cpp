@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/assets/Sprite.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontUtf8.h"
 #include "engine/ui/GlyphServiceFixed.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/KivRichText.h"
+#include "ui/UIResources.h"
 
 namespace {
 
@@ -23,7 +28,37 @@ struct RichTextLayout : ::testing::Test {
     std::shared_ptr<Engine::GameObject> go = Engine::GameObject::Create("text");
     std::shared_ptr<RT> rt = go->AddComponent<RT>();
 
+    Kiv::UIResources::Loader savedLoader = Kiv::UIResources::loader();
+    std::map<std::string, std::shared_ptr<Engine::Object>> assets;
+
+    // The resource manager's answer for path: a sprite of w x h pixels, or for a template path
+    // an object of that size.
+    void Serve(const std::string& path, float w, float h) {
+        if (path.ends_with(".prefab")) {
+            auto t = Engine::RectTransform::CreateGameObject("emote");
+            Engine::RectTransform::Of(t.get())->set_sizeDelta({w, h});
+            t->SetActive(false);
+            assets[path] = t;
+        } else {
+            auto sprite = std::make_shared<Engine::Sprite>();
+            sprite->rect = {0, 0, w, h};
+            assets[path] = sprite;
+        }
+    }
+    void TearDown() override { Kiv::UIResources::loader() = savedLoader; }
+
     void SetUp() override {
+        Kiv::UIResources::loader().raw = [this](const std::string& path, const Engine::AssetType&) {
+            auto it = assets.find(path);
+            return it == assets.end() ? nullptr : it->second;
+        };
+        Kiv::UIResources::loader().spawn = [this](const std::string& path) {
+            auto it = assets.find(path);
+            return it == assets.end()
+                       ? nullptr
+                       : Engine::Instantiate(
+                             *std::static_pointer_cast<Engine::GameObject>(it->second));
+        };
         auto service = std::make_unique<Engine::GlyphServiceFixed>();
         glyphs = service.get();
         glyphs->Set(U'_', {10, 0, 10, -2, -1});  // underline runs are 1 high
@@ -341,10 +376,7 @@ TEST_F(RichTextLayout, GradientColoursTopAndBottomVertices) {
 }
 
 TEST_F(RichTextLayout, ALineOfOnlyAnEmote) {
-    RT::AssetData emote;
-    emote.width = 30;
-    emote.height = 40;
-    rt->assetDataDict()["Assets/Common/Emote/Prefabs/i005.prefab"] = emote;
+    Serve("Assets/Common/Emote/Prefabs/i005.prefab", 30, 40);
     rt->set_text("#5");
     ASSERT_EQ(LineCount(), 1u);
     const auto& l = Line(0);
@@ -369,13 +401,8 @@ TEST_F(RichTextLayout, AnAssetThatDidNotLoadIsDrawnAsText) {
 }
 
 TEST_F(RichTextLayout, IconsAndImagesTakeTheirWidth) {
-    RT::AssetData icon, image;
-    icon.width = 24;
-    icon.height = 24;
-    image.width = 50;
-    image.height = 12;
-    rt->assetDataDict()["trunk/Assets/UI/common/icon/item/1001.png"] = icon;
-    rt->assetDataDict()["ui/x.png"] = image;
+    Serve("trunk/Assets/UI/common/icon/item/1001.png", 24, 24);
+    Serve("ui/x.png", 50, 12);
     rt->SetRectSize(200, 100);
     rt->set_offCharX(1);
     rt->set_text("a#1001b#o(res:ui/x.png)c");
@@ -391,10 +418,7 @@ TEST_F(RichTextLayout, IconsAndImagesTakeTheirWidth) {
 }
 
 TEST_F(RichTextLayout, AnAssetPushedByAWordBreakKeepsItsRoom) {
-    RT::AssetData image;
-    image.width = 40;
-    image.height = 10;
-    rt->assetDataDict()["ui/x.png"] = image;
+    Serve("ui/x.png", 40, 10);
     rt->SetRectSize(95, 100);
     rt->set_text("aaaa #o(res:ui/x.png)b");
     ASSERT_EQ(LineCount(), 2u);

@@ -11,6 +11,15 @@ Texture2D::Texture2D(int width, int height, std::vector<uint8_t> rgba)
     _rgba.resize(size_t(width) * size_t(height) * 4);
 }
 
+const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
+    static const auto white = [] {
+        auto t = std::make_shared<Texture2D>(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+        t->set_name("White");
+        return t;
+    }();
+    return white;
+}
+
 std::shared_ptr<Texture2D> Texture2D::FromPng(std::string_view bytes, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);

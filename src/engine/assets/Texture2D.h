@@ -24,6 +24,8 @@ public:
     // than kMaxPixels.
     static std::shared_ptr<Texture2D> FromPng(std::string_view bytes, std::string* error = nullptr);
     static constexpr uint64_t kMaxPixels = 64ull << 20;
+    // A small opaque white texture, the fallback of graphics drawn without one.
+    static const std::shared_ptr<Texture2D>& whiteTexture();
 
     int width() const { return _width; }
     int height() const { return _height; }

@@ -53,6 +53,8 @@ public:
     float startDelay = 0;
     // Size of a new particle; templates set it as a number (a constant).
     MinMaxCurve startSize = MinMaxCurve::Constant(1);
+    // Seconds a new particle lives; its multiplier is what a run's length adds up with.
+    MinMaxCurve startLifetime = MinMaxCurve::Constant(5);
     float startSizeConstant() const { return startSize.curveMultiplier; }
     void set_startSizeConstant(float size) { startSize = MinMaxCurve::Constant(size); }
     SizeOverLifetimeModule sizeOverLifetime;

@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/VisibilityPass.h"
@@ -19,6 +20,7 @@ const bool kRegistered = [] {
         .Field("sortingOrder", &Renderer::sortingOrder)
         .Field("receiveShadows", &Renderer::receiveShadows);
     r.Register<MeshRenderer, Renderer>("Engine.MeshRenderer");
+    r.Register<ParticleSystemRenderer, Renderer>("Engine.ParticleSystemRenderer");
     r.Register<SkinnedMeshRenderer, Renderer>("Engine.SkinnedMeshRenderer")
         .Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
     r.Register<TrailRenderer, Renderer>("Engine.TrailRenderer")

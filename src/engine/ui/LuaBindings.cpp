@@ -27,6 +27,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/SkeletalGraphic.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -217,6 +218,27 @@ KIV_LUA_BINDINGS(engine_ui) {
         .Property("canvas", &Graphic::canvas)
         .Property("preferredWidth", &Graphic::preferredWidth)
         .Property("preferredHeight", &Graphic::preferredHeight);
+
+    // The skeletal 2D graphic: its playback settings, and the track entries and events its
+    // state reports.
+    LuaClass<SkeletalTrackEntry>(lua, "Engine.SkeletalTrackEntry")
+        .Property("trackIndex", &SkeletalTrackEntry::trackIndex)
+        .Property("animationName", &SkeletalTrackEntry::animationName)
+        .Property("loop", &SkeletalTrackEntry::loop)
+        .Property("trackTime", &SkeletalTrackEntry::trackTime);
+    LuaClass<SkeletalEvent>(lua, "Engine.SkeletalEvent")
+        .Constructor<std::string>()
+        .Property("name", &SkeletalEvent::name)
+        .Property("time", &SkeletalEvent::time);
+    LuaClass<SkeletalGraphic>(lua, "Engine.SkeletalGraphic")
+        .Base<Graphic>()
+        .Property("timeScale", &SkeletalGraphic::timeScale)
+        .Property("freeze", &SkeletalGraphic::freeze)
+        .Property("startingAnimation", &SkeletalGraphic::startingAnimation)
+        .Property("startingLoop", &SkeletalGraphic::startingLoop)
+        .Property("material", &SkeletalGraphic::material)
+        .Property("IsValid", &SkeletalGraphic::IsValid)
+        .Method("Initialize", &SkeletalGraphic::Initialize);
 
     LuaClass<Mask>(lua, "Engine.Mask")
         .Base<Behaviour>()

@@ -56,7 +56,7 @@ void LayOut(const uint8_t* data, size_t size) {
         auto r = Engine::GameObject::Create("text")->AddComponent<RT>();
         r->set_font(
             std::make_shared<Engine::Font>("Fixed", std::make_unique<Engine::GlyphServiceFixed>()));
-        // The assets some tags name, as the resource manager would serve them.
+        // The tags' assets, as the resource manager would serve them.
         static auto sprite = [] {
             auto sp = std::make_shared<Engine::Sprite>();
             sp->rect = {0, 0, 30, 40};
@@ -68,13 +68,12 @@ void LayOut(const uint8_t* data, size_t size) {
             t->SetActive(false);
             return t;
         }();
-        Kiv::UIResources::loader().raw = [](const std::string& path, const Engine::AssetType&) {
-            bool known = path == "trunk/Assets/UI/common/icon/item/1001.png" || path == "A/a.png";
-            return known ? std::shared_ptr<Engine::Object>(sprite) : nullptr;
+        // Every asset is there, so the layout meets them all (and nothing is logged).
+        Kiv::UIResources::loader().raw = [](const std::string&, const Engine::AssetType&) {
+            return std::shared_ptr<Engine::Object>(sprite);
         };
-        Kiv::UIResources::loader().spawn = [](const std::string& path) {
-            return path == "Assets/Common/Emote/Prefabs/i005.prefab" ? Engine::Instantiate(*emote)
-                                                                     : nullptr;
+        Kiv::UIResources::loader().spawn = [](const std::string&) {
+            return Engine::Instantiate(*emote);
         };
         return r;
     }();

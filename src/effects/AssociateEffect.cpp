@@ -1,8 +1,8 @@
 #include "effects/AssociateEffect.h"
 
-#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "resources/PrefabPoolManager.h"
 
 namespace Kiv {
 
@@ -19,9 +19,9 @@ void AssociateEffect::RegisterTypes() {
 void AssociateEffect::Awake() {
     const auto templates = effectObjects;  // a copy's Awake may change the list
     for (const auto& t : templates) {
-        if (!t || t->IsDestroyed()) continue;
-        auto copy = Engine::Instantiate(*t, transform(), false);
+        auto copy = PrefabPoolManager::Instantiate(t);
         if (!copy) continue;
+        copy->transform()->SetParent(transform(), false);
         copy->transform()->set_localPosition(Engine::Vector3::zero());
         copy->transform()->set_localRotation(Engine::Quaternion::identity());
     }

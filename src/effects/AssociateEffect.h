@@ -13,7 +13,7 @@ class AssociateEffect : public Engine::Behaviour {
 public:
     static void RegisterTypes();
 
-    std::vector<std::shared_ptr<Engine::GameObject>> effectObjects;
+    std::vector<std::shared_ptr<Engine::Object>> effectObjects;  // templates or live objects
 
 protected:
     void Awake() override;

@@ -4,11 +4,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Mesh.h"
+#include "resources/PrefabPoolManager.h"
 #include "util/Debugger.h"
 
 namespace Kiv {
@@ -113,7 +113,7 @@ void GhostEffect::CreateGhost() {
         auto mesh = std::make_shared<Engine::Mesh>();
         mesh->set_name("GhostEffect");
         source->BakeMesh(*mesh);
-        auto ghost = Engine::Instantiate(*_ghostModel);
+        auto ghost = PrefabPoolManager::Instantiate(_ghostModel);
         if (!ghost) return;
         ghost->hideFlags = Engine::HideFlags::HideAndDontSave;
         auto filter = ghost->GetComponent<Engine::MeshFilter>();

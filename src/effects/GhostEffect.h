@@ -26,7 +26,8 @@ public:
     };
     enum class CopyType { None = 0, MainTex = 1, Material = 2 };
 
-    std::shared_ptr<Engine::GameObject> _ghostModel;  // one afterimage: mesh filter + renderer
+    // One afterimage (a mesh filter and a renderer): a template or a live object.
+    std::shared_ptr<Engine::Object> _ghostModel;
     float firstGhostTime = 10;
     float interval = 0.3f;
     float lifeCycle = 1;

@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -151,6 +152,16 @@ TEST_F(GhostEffectTest, EachCopyTakesThePoseThePlaceAndTheLook) {
     ASSERT_EQ(ghosts.size(), 2u);
     EXPECT_EQ(ghosts[1]->GetComponent<Engine::MeshRenderer>()->sharedMaterial(),
               body->GetComponent<Engine::SkinnedMeshRenderer>()->sharedMaterial());
+
+    // A stored template serves as well as a live object.
+    fx->_ghostModel = Engine::Template::Parse(R"({"name": "stored", "components": [
+        {"type": "Engine.MeshFilter"}, {"type": "Engine.MeshRenderer"}]})");
+    ASSERT_TRUE(fx->_ghostModel);
+    fx->CreateGhost();
+    ghosts = Ghosts(*fx);
+    ASSERT_EQ(ghosts.size(), 3u);
+    EXPECT_EQ(ghosts[2]->name(), "stored(Clone)");
+    EXPECT_EQ(ghosts[2]->GetComponent<Engine::MeshFilter>()->sharedMesh->vertices.size(), 3u);
 
     // Switched off, every copy goes; switched on, a fresh timeline starts.
     fx->set_enabled(false);

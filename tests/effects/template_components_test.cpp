@@ -52,12 +52,18 @@ TEST(AssociateEffectTest, CopiesOfEachTemplateSitAtTheObject) {
     holder->SetActive(false);
     holder->transform()->set_position({1, 2, 3});
     auto assoc = holder->AddComponent<Kiv::AssociateEffect>();
-    assoc->effectObjects = {smoke, nullptr, glow};
+    // Stored templates and live objects alike.
+    auto halo =
+        Engine::Template::Parse(R"({"name": "halo", "transform": {"position": [7, 7, 7]}})");
+    ASSERT_TRUE(halo);
+    assoc->effectObjects = {smoke, nullptr, glow, halo};
     holder->SetActive(true);
     const auto& kids = holder->transform()->children();
-    ASSERT_EQ(kids.size(), 2u);
+    ASSERT_EQ(kids.size(), 3u);
     EXPECT_EQ(kids[0]->gameObject()->name(), "smoke(Clone)");
     EXPECT_EQ(kids[1]->gameObject()->name(), "glow(Clone)");
+    EXPECT_EQ(kids[2]->gameObject()->name(), "halo(Clone)");
+    ExpectNear(kids[2]->position(), {1, 2, 3});
     ExpectNear(kids[0]->position(), {1, 2, 3});
     ExpectNear(kids[0]->localEulerAngles(), {0, 0, 0});
 }

@@ -14,11 +14,6 @@ namespace Kiv {
 
 namespace {
 
-std::shared_ptr<DebugAsset>& Slot() {
-    static std::shared_ptr<DebugAsset> page;
-    return page;
-}
-
 const char* Bool(bool b) {
     return b ? "True" : "False";
 }
@@ -44,14 +39,6 @@ std::shared_ptr<DebugAsset> DebugAsset::Ins() {
         });
     }
     return page;
-}
-
-std::shared_ptr<DebugAsset> DebugAsset::Peek() {
-    return Slot();
-}
-
-void DebugAsset::Drop() {
-    Slot().reset();
 }
 
 void DebugAsset::UpdateLogic() {

@@ -6,17 +6,16 @@
 #include <string>
 
 #include "debug/DebugBase.h"
+#include "debug/PageSlot.h"
 #include "engine/gui/GUIStyle.h"
 
 namespace Kiv {
 
-class DebugAsset : public DebugBase {
+class DebugAsset : public DebugBase, public PageSlot<DebugAsset> {
 public:
     DebugAsset();
 
     static std::shared_ptr<DebugAsset> Ins();
-    static std::shared_ptr<DebugAsset> Peek();
-    static void Drop();
 
     // Rebuilds the text at most every 0.3 s of game time, then draws it.
     void MyOnGUIExt();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "debug/DebugDraw.h"
+#include "engine/assets/BundleReader.h"
 #include "engine/core/Files.h"
 #include "engine/gui/GUI.h"
 #include "util/Debugger.h"
@@ -16,30 +17,19 @@ DebugBase::DebugBase() {
 
 void DebugBase::RegisterButton(const std::string& key, const std::string& displayName,
                                std::function<void(const std::string&)> callback) {
-    if (FindButton(key)) {
-        Debugger::LogError("RegisterButton, same button name:{0}", key);
-        return;
-    }
-    mBtnDict.push_back({key, displayName, std::move(callback), ""});
+    mBtnDict.Register({key, displayName, std::move(callback), ""});
 }
 
 void DebugBase::ClickButton(const std::string& key) {
-    const CBtn* btn = FindButton(key);
-    if (!btn) return;
-    // The callback may register or relabel buttons: call a copy.
-    auto callback = btn->mCallback;
-    if (callback) callback(key);
-    AfterClickButton(key);
+    if (mBtnDict.Run(key)) AfterClickButton(key);
 }
 
 void DebugBase::ChangeBtnName(const std::string& key, const std::string& name) {
-    for (CBtn& b : mBtnDict)
-        if (b.mKey == key) b.mName = name;
+    mBtnDict.Rename(key, name);
 }
 
 std::string DebugBase::GetBtnName(const std::string& key) const {
-    const CBtn* btn = FindButton(key);
-    return btn ? btn->mName : std::string();
+    return mBtnDict.NameOf(key);
 }
 
 void DebugBase::SetSearchStr(const std::string& str) {
@@ -74,8 +64,7 @@ void DebugBase::MyOnGUI(float x, float y) {
             Engine::GUI::Button(Engine::Rect(0, mCurrY, mBtnW, mBtnH), mBtnDict[i].mName);
         mCurrY += mBtnH;
         if (!clicked) continue;
-        auto callback = mBtnDict[i].mCallback;
-        if (callback) callback(key);
+        mBtnDict.Run(key);
         if (DebugDraw* console = DebugDraw::Ins()) console->SetDirty();
         AfterClickButton(key);
     }
@@ -105,10 +94,8 @@ std::optional<std::string> DebugBase::WriteExport(const std::string& path,
     return path;
 }
 
-std::string DebugBase::Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
+std::string DebugBase::Lower(std::string_view s) {
+    return Engine::BundleReader::Lower(s);
 }
 
 std::string DebugBase::LocalTime(const char* format) {
@@ -118,12 +105,6 @@ std::string DebugBase::LocalTime(const char* format) {
     char buf[64];
     size_t n = std::strftime(buf, sizeof buf, format, &local);
     return std::string(buf, n);
-}
-
-const CBtn* DebugBase::FindButton(const std::string& key) const {
-    for (const CBtn& b : mBtnDict)
-        if (b.mKey == key) return &b;
-    return nullptr;
 }
 
 }  // namespace Kiv

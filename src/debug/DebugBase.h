@@ -5,9 +5,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "debug/CBtn.h"
+#include "debug/ButtonList.h"
 
 namespace Kiv {
 
@@ -53,20 +54,16 @@ public:
     std::string mCurrBtn;
     float mBtnW = 0, mBtnH = 0;
     float mCurrX = 0, mCurrY = 0;
-    // In registration order.
-    std::vector<CBtn> mBtnDict;
+    ButtonList mBtnDict;
 
     // ASCII letters lower-cased (search texts compare this way).
-    static std::string Lower(std::string s);
+    static std::string Lower(std::string_view s);
 
 protected:
     // The local time in strftime's format.
     static std::string LocalTime(const char* format);
     // The path, or none when the file could not be written (logged).
     std::optional<std::string> WriteExport(const std::string& path, const std::string& text);
-
-private:
-    const CBtn* FindButton(const std::string& key) const;
 };
 
 }  // namespace Kiv

@@ -54,7 +54,7 @@ DebugDraw* DebugDraw::Ins() {
 }
 
 std::string DebugDraw::GetDebugDir() {
-    std::string dir = Engine::Application::persistentDataPath() + "/a_DebugDraw/";
+    std::string dir = Engine::Application::persistentDataPath() + "/" + mDebugDir;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(dir), ec);
     return dir;
@@ -99,7 +99,6 @@ void DebugDraw::Awake() {
     ReceivedLog(true);
     RegisterButtons();
 
-    DebugTracker::InstallHooks();
     SdkDebugMsg::SetSink([](const std::string& msg) { DebugSDK::Ins()->SetMsg(msg); });
 }
 
@@ -221,42 +220,23 @@ void DebugDraw::OnDestroy() {
         log->SetOnMessage(nullptr);
     }
     SdkDebugMsg::SetSink(nullptr);
-    if (auto p = DebugLog::Peek()) p->Clean();
-    DebugLog::Drop();
-    if (auto p = DebugLuaObj::Peek()) p->Clean();
-    DebugLuaObj::Drop();
-    if (auto p = DebugAsset::Peek()) p->Clean();
-    DebugAsset::Drop();
-    if (auto p = DebugTracker::Peek()) p->Clean();
-    DebugTracker::Drop();
-    if (auto p = DebugSDK::Peek()) p->Clean();
-    DebugSDK::Drop();
+    DebugLog::CleanAndDrop();
+    DebugLuaObj::CleanAndDrop();
+    DebugAsset::CleanAndDrop();
+    DebugTracker::CleanAndDrop();
+    DebugSDK::CleanAndDrop();
     mCurrDebug.reset();
     if (TheConsole().get() == this || !TheConsole().get()) TheConsole() = nullptr;
-}
-
-const CBtn* DebugDraw::FindButton(const std::string& key) const {
-    for (const CBtn& b : mBtnDict)
-        if (b.mKey == key) return &b;
-    return nullptr;
 }
 
 void DebugDraw::RegisterButton(const std::string& key, const std::string& displayName,
                                const std::string& hotkeyName,
                                std::function<void(const std::string&)> callback) {
-    if (FindButton(key)) {
-        Debugger::LogError("RegisterButton, same button name:{0}", key);
-        return;
-    }
-    mBtnDict.push_back({key, displayName, std::move(callback), hotkeyName});
+    mBtnDict.Register({key, displayName, std::move(callback), hotkeyName});
 }
 
 void DebugDraw::ClickButton(const std::string& key) {
-    const CBtn* btn = FindButton(key);
-    if (!btn) return;
-    auto callback = btn->mCallback;
-    if (callback) callback(key);
-    AfterClickButton(key);
+    if (mBtnDict.Run(key)) AfterClickButton(key);
 }
 
 void DebugDraw::AfterClickButton(const std::string& key) {
@@ -270,13 +250,11 @@ void DebugDraw::AfterClickButton(const std::string& key) {
 }
 
 void DebugDraw::ChangeBtnName(const std::string& key, const std::string& name) {
-    for (CBtn& b : mBtnDict)
-        if (b.mKey == key) b.mName = name;
+    mBtnDict.Rename(key, name);
 }
 
 std::string DebugDraw::GetBtnName(const std::string& key) const {
-    const CBtn* btn = FindButton(key);
-    return btn ? btn->mName : std::string();
+    return mBtnDict.NameOf(key);
 }
 
 void DebugDraw::Show() {

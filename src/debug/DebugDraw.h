@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "debug/CBtn.h"
+#include "debug/ButtonList.h"
 #include "debug/ELogType.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Behaviour.h"
@@ -32,7 +32,10 @@ public:
 
     // The console, or null.
     static DebugDraw* Ins();
-    // "{persistent data folder}/a_DebugDraw/", created when missing.
+    // Name of the debug folder under the persistent data folder.
+    static constexpr const char* mDebugDir = "a_DebugDraw/";
+
+    // "{persistent data folder}/{mDebugDir}", created when missing.
     static std::string GetDebugDir();
 
     static bool IsShowLuaObjectCounter();
@@ -92,11 +95,10 @@ public:
     float mMsgXOffset = 20;
     float mCharH = 17;
     std::vector<std::string> mAllStr;
-    std::vector<CBtn> mBtnDict;
+    ButtonList mBtnDict;
     Engine::GUIStyle mNormalStyle;
     Engine::Color mBgColor = Engine::Color::black();
     std::shared_ptr<Engine::Texture2D> mBgTex;
-    std::string mDebugDir = "a_DebugDraw/";
 
     bool isStopLog() const { return _requests->stopLog; }
 
@@ -126,7 +128,6 @@ private:
     void DragScroll();
     void OnGUI();
     void ChoosePage(ELogType kind, std::shared_ptr<DebugBase> page, bool refresh);
-    const CBtn* FindButton(const std::string& key) const;
 
     std::shared_ptr<LogRequests> _requests = std::make_shared<LogRequests>();
     int _drawer = 0;

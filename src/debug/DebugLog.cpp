@@ -7,11 +7,6 @@ namespace Kiv {
 
 namespace {
 
-std::shared_ptr<DebugLog>& Slot() {
-    static std::shared_ptr<DebugLog> page;
-    return page;
-}
-
 void SplitLines(const std::string& text, std::vector<std::string>& out) {
     size_t start = 0;
     for (;;) {
@@ -71,14 +66,6 @@ std::shared_ptr<DebugLog> DebugLog::Ins() {
     }
     page->mModule = "日志统计";
     return page;
-}
-
-std::shared_ptr<DebugLog> DebugLog::Peek() {
-    return Slot();
-}
-
-void DebugLog::Drop() {
-    Slot().reset();
 }
 
 void DebugLog::SetOnMessage(std::function<void(const LogEventArgs&)> hook) {

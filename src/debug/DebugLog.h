@@ -8,19 +8,17 @@
 #include <vector>
 
 #include "debug/DebugBase.h"
+#include "debug/PageSlot.h"
 #include "util/Debugger.h"
 
 namespace Kiv {
 
-class DebugLog : public DebugBase, public IDebugger {
+class DebugLog : public DebugBase, public PageSlot<DebugLog>, public IDebugger {
 public:
     DebugLog();
 
     // The page, made on first use (the title is set on every access).
     static std::shared_ptr<DebugLog> Ins();
-    // The page if it exists.
-    static std::shared_ptr<DebugLog> Peek();
-    static void Drop();
 
     void Message(const LogEventArgs& args) override;
     int GetAllLogCount() const;

@@ -18,11 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-std::shared_ptr<DebugLuaObj>& Slot() {
-    static std::shared_ptr<DebugLuaObj> page;
-    return page;
-}
-
 std::string Text(const json& o, const char* key) {
     auto it = o.find(key);
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -89,14 +84,6 @@ std::shared_ptr<DebugLuaObj> DebugLuaObj::Ins() {
         });
     }
     return page;
-}
-
-std::shared_ptr<DebugLuaObj> DebugLuaObj::Peek() {
-    return Slot();
-}
-
-void DebugLuaObj::Drop() {
-    Slot().reset();
 }
 
 std::optional<DebugLuaObj::CLeakDatas> DebugLuaObj::ParseLeakInfo(const std::string& text) {

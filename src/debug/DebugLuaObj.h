@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "debug/DebugBase.h"
+#include "debug/PageSlot.h"
 
 namespace Kiv {
 
-class DebugLuaObj : public DebugBase {
+class DebugLuaObj : public DebugBase, public PageSlot<DebugLuaObj> {
 public:
     // The answer of "Debug_GetLeakInfo".
     struct CLeakDatas {
@@ -45,8 +46,6 @@ public:
     DebugLuaObj();
 
     static std::shared_ptr<DebugLuaObj> Ins();
-    static std::shared_ptr<DebugLuaObj> Peek();
-    static void Drop();
 
     // No record (not JSON, not an object, no "result") gives none; the reason is logged.
     static std::optional<CLeakDatas> ParseLeakInfo(const std::string& json);

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 
 namespace Kiv {
@@ -24,8 +25,17 @@ int64_t DebugMemory::ProcessUsed() {
     return resident * int64_t(sysconf(_SC_PAGESIZE));
 }
 
+namespace {
+std::atomic<int64_t> collections{0};
+}  // namespace
+
 void DebugMemory::CollectClientHeap() {
     malloc_trim(0);
+    ++collections;
+}
+
+int64_t DebugMemory::Collections() {
+    return collections;
 }
 
 }  // namespace Kiv

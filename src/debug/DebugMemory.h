@@ -14,6 +14,8 @@ public:
     static int64_t ProcessUsed();
     // Hands the allocator's free pages back to the system.
     static void CollectClientHeap();
+    // How many collections ran (the figures alone cannot show one under ASan).
+    static int64_t Collections();
 };
 
 }  // namespace Kiv

@@ -4,13 +4,6 @@
 
 namespace Kiv {
 
-namespace {
-std::shared_ptr<DebugSDK>& Slot() {
-    static std::shared_ptr<DebugSDK> page;
-    return page;
-}
-}  // namespace
-
 DebugSDK::DebugSDK() {
     mModule = "SDK";
 }
@@ -22,14 +15,6 @@ std::shared_ptr<DebugSDK> DebugSDK::Ins() {
         page->Init();
     }
     return page;
-}
-
-std::shared_ptr<DebugSDK> DebugSDK::Peek() {
-    return Slot();
-}
-
-void DebugSDK::Drop() {
-    Slot().reset();
 }
 
 void DebugSDK::SetMsg(const std::string& msg) {

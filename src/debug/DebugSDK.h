@@ -6,16 +6,15 @@
 #include <string>
 
 #include "debug/DebugBase.h"
+#include "debug/PageSlot.h"
 
 namespace Kiv {
 
-class DebugSDK : public DebugBase {
+class DebugSDK : public DebugBase, public PageSlot<DebugSDK> {
 public:
     DebugSDK();
 
     static std::shared_ptr<DebugSDK> Ins();
-    static std::shared_ptr<DebugSDK> Peek();
-    static void Drop();
 
     // Stores the text and marks the page and, when there is one, the console dirty.
     void SetMsg(const std::string& msg);

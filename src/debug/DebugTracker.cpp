@@ -14,11 +14,6 @@ namespace Kiv {
 
 namespace {
 
-std::shared_ptr<DebugTracker>& Slot() {
-    static std::shared_ptr<DebugTracker> page;
-    return page;
-}
-
 // Case-insensitive first, then ordinal: the same order on every machine.
 bool NameLess(const std::string& a, const std::string& b) {
     std::string la = DebugBase::Lower(a), lb = DebugBase::Lower(b);
@@ -42,14 +37,6 @@ std::shared_ptr<DebugTracker> DebugTracker::Ins() {
                              [self](const std::string&) { self->mIsFold = !self->mIsFold; });
     }
     return page;
-}
-
-std::shared_ptr<DebugTracker> DebugTracker::Peek() {
-    return Slot();
-}
-
-void DebugTracker::Drop() {
-    Slot().reset();
 }
 
 void DebugTracker::InstallHooks() {

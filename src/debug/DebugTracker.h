@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "debug/DebugBase.h"
+#include "debug/PageSlot.h"
 #include "engine/core/Object.h"
 
 namespace Kiv {
 
-class DebugTracker : public DebugBase {
+class DebugTracker : public DebugBase, public PageSlot<DebugTracker> {
 public:
     struct CTracker {
         std::string mName;
@@ -30,8 +31,6 @@ public:
     DebugTracker();
 
     static std::shared_ptr<DebugTracker> Ins();
-    static std::shared_ptr<DebugTracker> Peek();
-    static void Drop();
     // Routes CompTracker's reports to this page (made on the first report).
     static void InstallHooks();
 

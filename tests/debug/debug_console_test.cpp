@@ -7,6 +7,7 @@
 
 #include "DebugFixture.h"
 #include "debug/DebugLog.h"
+#include "debug/DebugMemory.h"
 #include "debug/DebugTracker.h"
 #include "engine/ui/PointerEventData.h"
 
@@ -429,10 +430,15 @@ TEST_F(DebugConsoleTest, TheCollectButtonsLogTheClientHeapAndCollectLuaGarbage) 
     host->luaState()->DoString(
         "collectgarbage('stop') local t = {} for i = 1, 20000 do t[i] = {i} end t = nil");
     double before = luaKb();
-    console->StartCoroutine(console->MyReleaseAsset());
+    const int64_t collected = Kiv::DebugMemory::Collections();
+    Engine::Coroutine release = console->StartCoroutine(console->MyReleaseAsset());
     EXPECT_LT(luaKb(), before / 2);
-    EXPECT_EQ(console->mCurrBtn, "");     // the Lua GC button leaves the current button alone
-    for (int i = 0; i < 4; ++i) Frame();  // runs out after 0.1 s
+    EXPECT_EQ(console->mCurrBtn, "");  // the Lua GC button leaves the current button alone
+    EXPECT_FALSE(release.isDone());
+    EXPECT_EQ(Kiv::DebugMemory::Collections(), collected);  // only after 0.1 s
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_TRUE(release.isDone());
+    EXPECT_EQ(Kiv::DebugMemory::Collections(), collected + 2);
 }
 
 TEST_F(DebugConsoleTest, ARepeatedButtonKeyIsReportedAndIgnored) {

@@ -110,6 +110,24 @@ TEST_F(GuiTest, TextFieldsTakeTypedTextAndScrollViewsClampAndPlaceTheirContent) 
     EXPECT_EQ(begin->content, Rect(0, 0, 600, 500));
 }
 
+TEST_F(GuiTest, ANestedScrollViewHitTestsWhereItLiesOnTheScreen) {
+    auto panel = Engine::GameObject::Create("Panel")->AddComponent<Panel>();
+    std::vector<std::string> clicked;
+    GUI::AddDrawer(panel.get(), [&] {
+        GUI::BeginScrollView(Rect(0, 100, 300, 200), Vector2(0, 300), Rect(0, 0, 600, 500));
+        // At content y 300 of the outer view: on the screen from y 100 to 200.
+        GUI::BeginScrollView(Rect(0, 300, 200, 100), Vector2(0, 50), Rect(0, 0, 200, 400));
+        if (GUI::Button(Rect(0, 60, 50, 20), "shown")) clicked.push_back("shown");       // y 110
+        if (GUI::Button(Rect(0, 200, 50, 20), "clipped")) clicked.push_back("clipped");  // y 250
+        GUI::EndScrollView();
+        GUI::EndScrollView();
+    });
+    GUI::QueueClick(Vector2(10, 115));
+    GUI::QueueClick(Vector2(10, 255));
+    Engine::Step(0.1);
+    EXPECT_EQ(clicked, std::vector<std::string>{"shown"});
+}
+
 TEST_F(GuiTest, AKeyCountsAsPressedDownInTheFrameAfterItWentDown) {
     using Engine::Input;
     using Engine::KeyCode;

@@ -24,7 +24,7 @@ struct QueuedText {
 };
 
 struct ScrollFrame {
-    Rect view;
+    Rect view;       // on the screen
     Vector2 origin;  // screen position of the content's (0, 0)
 };
 
@@ -119,9 +119,13 @@ Vector2 GUI::BeginScrollView(const Rect& position, Vector2 scrollPosition, const
     c.content = viewRect;
     c.scroll = scrollPosition;
     S().recording.push_back(std::move(c));
-    Vector2 origin = Vector2(position.x, position.y) - scrollPosition;
-    if (!S().scrolls.empty()) origin = origin + S().scrolls.back().origin;
-    S().scrolls.push_back({position, origin});
+    // A nested view's rect is in its parent's content: hit tests need it on the screen.
+    Rect view = position;
+    if (!S().scrolls.empty()) {
+        view.x += S().scrolls.back().origin.x;
+        view.y += S().scrolls.back().origin.y;
+    }
+    S().scrolls.push_back({view, Vector2(view.x, view.y) - scrollPosition});
     return scrollPosition;
 }
 

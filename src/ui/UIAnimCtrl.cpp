@@ -90,6 +90,9 @@ void UIAnimCtrl::BuildChains() {
     if (!go) return;
     for (auto& old : _made)
         if (auto* t = old.get()) t->set_enabled(false);
+    // Links of an earlier build stay on the template tweens (others listen there too) but
+    // do nothing once the chains are rebuilt.
+    const uint64_t gen = ++_generation;
     Engine::WeakRef<UIAnimCtrl> self(this);
     for (auto& container : LayerContainerList) {
         auto& list = container.ChildList;
@@ -106,25 +109,24 @@ void UIAnimCtrl::BuildChains() {
                 made->set_enabled(false);
                 entry.tween = Engine::WeakRef<Engine::UITweener>(made.get());
                 _made.push_back(entry.tween);
-            } else if (auto* t = entry.tween.get()) {
-                // A template tween is linked again on a rebuild; its old links go.
-                t->RemoveAllOnFinished();
             }
         }
         for (size_t i = 1; i < list.size(); ++i) {
             auto* prev = list[i - 1].tween.get();
             auto next = list[i].tween;
             if (!prev || !next.get()) continue;
-            prev->AddOnFinished([next] {
+            prev->AddOnFinished([self, gen, next] {
+                UIAnimCtrl* ctrl = self.get();
+                if (!ctrl || ctrl->_generation != gen) return;
                 if (auto* t = next.get()) Start(t);
             });
         }
         if (list.empty()) continue;
         if (auto* last = list.back().tween.get()) {
             const UILayerContainerType type = container.Type;
-            last->AddOnFinished([self, type] {
+            last->AddOnFinished([self, gen, type] {
                 UIAnimCtrl* ctrl = self.get();
-                if (!ctrl) return;
+                if (!ctrl || ctrl->_generation != gen) return;
                 auto it = ctrl->CallbackMap.find(type);
                 if (it == ctrl->CallbackMap.end() || !it->second) return;
                 auto callback = it->second;

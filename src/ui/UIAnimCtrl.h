@@ -2,6 +2,7 @@
 // Runs a chain of tweens per panel state: each tween starts when the one before it finishes,
 // and the state's callback hears the end of the last. The tween package runs the tweens; this
 // component only builds and starts the chains.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ private:
 
     // The tweens the chains added; a rebuild leaves them on the object, disabled.
     std::vector<Engine::WeakRef<Engine::UITweener>> _made;
+    uint64_t _generation = 0;  // bumped by each build; older links stay silent
 };
 
 }  // namespace Kiv

@@ -172,7 +172,10 @@ void AssetUpdateMessage::Tick(UpdateInfo& info) {
             HideDelayTips();
             Call(view.barShow, false);
             isMessageShow = false;
-            if (scrollTran.get() && UpdateStory::Instance()) {
+            // Only a page on screen can show the enter button; a page still behind the mask
+            // (or never revealed) would leave the player without one.
+            if (auto* page = scrollTran.get();
+                page && page->activeInHierarchy() && UpdateStory::Instance()) {
                 UpdateStory::Instance()->ShowEnterGame();
                 info.state = State::WaitForEnterGame;
             } else if (AssetUpdater::HasInstance()) {
@@ -307,6 +310,9 @@ bool AssetUpdateMessage::CheckMobileData(UpdateInfo& info) {
                if (!s) return;
                s->use4G = true;
                s->isUpdating = true;
+               // The wait for the answer is no download time.
+               s->lastTime = Engine::Time::time();
+               s->downloadSpeed = 0;
                UpdateInfo::Instance().isPause = false;
            });
     return true;
@@ -328,14 +334,14 @@ void AssetUpdateMessage::ShowDownloadMessage(UpdateInfo& info, float now) {
     Call(view.barRatio, Format("{0:0.00}%", x * 100));
     Call(view.barProcess, x);
     // The first tick has no interval behind it to measure a speed over.
-    const float seconds = now - lastTime;
+    const float seconds = lastTime > 0 ? now - lastTime : 0;
     const double speed = seconds > 0 ? double(downloadSpeed) / seconds : 0.0;
     const std::string pattern = Util::IsWifi()
                                     ? "正在使用wifi更新，请保持良好的网络环境。（下载速度：{0}/S）"
                                     : "正在使用流量更新，请保持良好的网络环境。（下载速度：{0}/S）";
     Call(view.barTips, Format(T(pattern), Util::GetShowUnitByBytes(float(speed), "{0:0.0} {1}")));
     downloadSpeed = 0;
-    if (hasShowStory && !isStartUpdateFinish) Milestones(x * 100);
+    if (scrollTran.get() && !isStartUpdateFinish) Milestones(x * 100);
 }
 
 void AssetUpdateMessage::Milestones(float percent) {
@@ -379,7 +385,7 @@ void AssetUpdateMessage::CheckStory(UpdateInfo& info) {
 }
 
 void AssetUpdateMessage::ShowStory() {
-    hasShowStory = true;
+    hasShowStory = true;  // one attempt only, shown or not
     ab = view.uiBundle ? view.uiBundle() : nullptr;
     auto canvas = Engine::GameObject::Find("story_canvas");
     auto maskT = ab ? ab->LoadAsset<Engine::Template>(maskPath) : nullptr;
@@ -413,22 +419,29 @@ void AssetUpdateMessage::ShowStory() {
 
 void AssetUpdateMessage::EndUpdate() {
     LogEvent("4_完成更新");
-    if (hasShowStory && mask.get()) {
+    if (hasShowStory && (mask.get() || scrollTran.get() || ab)) {
+        // The mask and page are cleared even when the screen is gone before the mask is done.
         Engine::WeakRef<AssetUpdateMessage> self(this);
-        Call(view.playMask, mask.get(), true, 1.0f, [self] {
-            AssetUpdateMessage* s = self.get();
-            if (!s) return;
-            if (auto* p = s->scrollTran.get()) Engine::Runtime::Current().Destroy(p);
-            auto* m = s->mask.get();
-            if (!m) return;
-            Call(s->view.playMask, m, false, 1.0f, [self] {
-                AssetUpdateMessage* s = self.get();
-                if (!s) return;
-                if (auto* m = s->mask.get()) Engine::Runtime::Current().Destroy(m);
-                Engine::Resources::UnloadUnusedAssets();
-                s->ab = nullptr;
-            });
-        });
+        Engine::WeakRef<Engine::GameObject> maskRef = mask, pageRef = scrollTran;
+        auto playMask = view.playMask;
+        auto finish = [self, maskRef] {
+            if (auto* m = maskRef.get()) Engine::Runtime::Current().Destroy(m);
+            Engine::Resources::UnloadUnusedAssets();
+            if (AssetUpdateMessage* s = self.get()) s->ab = nullptr;
+        };
+        auto covered = [maskRef, pageRef, playMask, finish] {
+            if (auto* p = pageRef.get()) Engine::Runtime::Current().Destroy(p);
+            if (auto* m = maskRef.get(); m && playMask) {
+                playMask(m, false, 1.0f, finish);
+            } else {
+                finish();
+            }
+        };
+        if (auto* m = mask.get(); m && playMask) {
+            playMask(m, true, 1.0f, covered);
+        } else {
+            covered();
+        }
     }
     isDone = true;
     isUpdating = false;

@@ -80,8 +80,8 @@ void UpdateStory::Start() {
     if (pager) {
         const auto items = pager->listSwivelItems;
         _count = int(items.size());
-        for (const auto& ref : items) {
-            auto* item = dynamic_cast<UIWidget::SwivelItemStory*>(ref.get());
+        for (int position = 0; position < _count; ++position) {
+            auto* item = dynamic_cast<UIWidget::SwivelItemStory*>(items[size_t(position)].get());
             if (!item) continue;
             Engine::WeakRef<Engine::Toggle> toggle;
             if (dot) {
@@ -97,8 +97,10 @@ void UpdateStory::Start() {
                 auto* it = itemRef.get();
                 if (isCenter && s && it) s->OnItemOn(it->CurveOffSetIndex());
             };
-            if (item->CurveOffSetIndex() == pager->startCenterIndex) {
-                currentIndex = lastIndex = item->CurveOffSetIndex();
+            // The carousel numbers its items only when it starts, after this page: an item's
+            // index is its place in the list.
+            if (position == pager->startCenterIndex) {
+                currentIndex = lastIndex = position;
                 if (auto* t = toggle.get()) t->set_isOn(true);
             }
         }
@@ -132,7 +134,7 @@ void UpdateStory::Start() {
             if (auto* e = enterRef.get()) e->SetActive(false);
             if (AssetUpdater::HasInstance()) AssetUpdater::Instance()->SetEnded();
         };
-        enter->SetActive(false);
+        enter->SetActive(_enterShown);  // an early ShowEnterGame stands
     }
     ResetCircle();
     if (translate)
@@ -177,6 +179,7 @@ void UpdateStory::OnItemOn(int index) {
 }
 
 void UpdateStory::ShowEnterGame() {
+    _enterShown = true;
     if (auto* enter = _Nego_Enter.get()) enter->SetActive(true);
 }
 

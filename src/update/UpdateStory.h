@@ -51,6 +51,8 @@ protected:
 private:
     void OnItemOn(int index);
     void ResetCircle();
+
+    bool _enterShown = false;  // ShowEnterGame came, maybe before Start
 };
 
 }  // namespace Kiv

@@ -14,6 +14,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaState.h"
+#include "engine/tween/TweenScale.h"
 #include "engine/tween/UITweener.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/UIActiveInLayer.h"
@@ -216,6 +217,34 @@ TEST_F(PanelControllers, AnimCtrlChangePosByTypeRetargetsAndRebuilds) {
     Frames(10);
     EXPECT_NEAR(Anchored(panel.get()).x, -20.0f, 1e-3);
     EXPECT_NEAR(Anchored(panel.get()).y, 30.0f, 1e-3);
+}
+
+TEST_F(PanelControllers, AnimCtrlLeavesOthersListenersOnTemplateTweensAcrossRebuilds) {
+    // Normal: the template's own scale tween (None), then a move over 0.1 s.
+    auto panel = Build(R"({"name": "PnlTip", "transform": {"rect": {}},
+      "components": [
+        {"type": "Engine.TweenScale", "id": "grow", "enabled": false,
+         "fields": {"duration": 0.1, "from": [1, 1, 1], "to": [2, 2, 2]}},
+        {"type": "Kiv.UIAnimCtrl", "fields": {"LayerContainerList": [
+          [1, 2, [[{"ref": "grow"}, 0, 0, [0, 0, 0]], [null, 2, 0.1, [40, 0, 0]]]]]}}]})");
+    ASSERT_TRUE(panel);
+    auto grow = panel->GetComponent<Engine::TweenScale>();
+    ASSERT_TRUE(grow);
+    int outside = 0;
+    grow->AddOnFinished([&outside] { ++outside; });
+    lua.SetGlobal("anim", panel->GetComponent<Kiv::UIAnimCtrl>());
+    lua.DoString(R"lua(
+        T = Kiv.UILayerContainerType
+        done = 0
+        anim:SetStateCallback(T.Normal, function() done = done + 1 end)
+        anim:ChangePosByType(T.Normal, 2, Vector3(0, 30, 0))
+        anim:ChangePosByType(T.Normal, 2, Vector3(0, 60, 0))
+        anim:Play(T.Normal)
+    )lua");
+    Frames(10);
+    EXPECT_EQ(outside, 1) << "a listener added elsewhere survives the builds";
+    EXPECT_NEAR(Anchored(panel.get()).y, 60.0f, 1e-3) << "only the latest chain runs";
+    lua.DoString("assert(done == 1, 'one report per run: ' .. done)");
 }
 
 struct AnimateCtrlTest : PanelControllers {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "UpdateFixture.h"
@@ -128,8 +129,7 @@ TEST_F(UpdateScreenTest, DownloadOverWifiShowsCodesAndTheBarAndEnds) {
     EXPECT_EQ(PlatformDialog::ShownCount(), 0u) << "no question over Wi-Fi";
     // The screen samples twice a second, so short steps (the check, the version write) may pass
     // unseen; these always last into a tick.
-    EXPECT_TRUE(InOrder({"020_2", "020_9", "020_13", "020_11"}))
-        << ::testing::PrintToString(codes);
+    EXPECT_TRUE(InOrder({"020_2", "020_9", "020_13", "020_11"})) << ::testing::PrintToString(codes);
     EXPECT_EQ(codes.back(), "020_11");
     EXPECT_EQ(Preload(), (std::vector<std::string>{"3_开始更新", "4_完成更新"}))
         << "no milestones without the story";
@@ -320,7 +320,7 @@ struct StoryTest : UpdateScreenTest {
               R"({"name": "UiMaskLayer", "components": [{"type": "Kiv.StoryMaskControllor",
                   "fields": {"_mat": {"asset": "Assets/UI/res/mat/mask.mat",
                                       "type": "Engine.Material"}}}]})");
-        w.Add("Assets/UI/res/prefab/CelStory.prefab", "Engine.GameObject", kPage);
+        w.Add("Assets/UI/res/prefab/CelStory.prefab", "Engine.GameObject", Page());
         ui = Engine::AssetBundle::LoadFromMemory(w.Serialize());
         ASSERT_TRUE(ui);
         screen->view.uiBundle = [this] { return ui; };
@@ -332,6 +332,7 @@ struct StoryTest : UpdateScreenTest {
         ui.reset();
         UpdateScreenTest::TearDown();
     }
+    virtual std::string Page() const { return kPage; }
     // The updater's progress as it writes it.
     void Progress(S state, int64_t total, int64_t done) {
         auto& info = UpdateInfo::Instance();
@@ -456,6 +457,100 @@ TEST_F(StoryTest, MilestonesAreSentOncePerInstallation) {
     Progress(S::Updating, 200 * MB, 190 * MB);
     EXPECT_FALSE(screen->hasShowStory);
     EXPECT_EQ(Preload(), (std::vector<std::string>{"3_开始更新"}));
+}
+
+TEST_F(StoryTest, WithoutAStoryCanvasTheDownloadGoesOnAndSendsNoMilestones) {
+    canvas->set_name("login_canvas");
+    screen->BeginUpdate();
+    Kiv::AssetUpdater::Instance()->StopAllCoroutines();
+    for (int64_t done : {int64_t(0), 100 * MB, 200 * MB, 290 * MB})
+        Progress(S::Updating, 300 * MB, done);
+    EXPECT_TRUE(screen->hasShowStory) << "tried once";
+    EXPECT_EQ(screen->scrollTran.get(), nullptr);
+    EXPECT_EQ(BarText(&Kiv::ProcessBarView::Ratio), "96.67%");
+    EXPECT_EQ(Preload(), (std::vector<std::string>{"3_开始更新"}));
+}
+
+TEST_F(StoryTest, ThePageRevealedJustBeforeTheEndStillGetsTheEnterButton) {
+    // The mask finishes appearing in the frame that brings state 17, before the page started.
+    std::function<void()> revealed;
+    auto play = screen->view.playMask;
+    screen->view.playMask = [&revealed, play](GameObject* m, bool isPos, float s,
+                                              std::function<void()> done) {
+        if (!revealed && isPos) {
+            revealed = std::move(done);
+            return;
+        }
+        play(m, isPos, s, std::move(done));
+    };
+    auto code = screen->view.setProcessTip;
+    screen->view.setProcessTip = [&revealed, code](const std::string& c) {
+        code(c);
+        if (c == "020_13" && revealed) std::exchange(revealed, nullptr)();
+    };
+    screen->BeginUpdate();
+    Kiv::AssetUpdater::Instance()->StopAllCoroutines();
+    Progress(S::Updating, 300 * MB, 10 * MB);
+    ASSERT_TRUE(revealed);
+    Progress(S::ShowEnterGame, 300 * MB, 300 * MB);
+    for (int i = 0; i < 4; ++i) engine->Step(0.5);
+    auto* story = Kiv::UpdateStory::Instance();
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(UpdateInfo::Instance().state, S::WaitForEnterGame);
+    EXPECT_TRUE(story->_Nego_Enter.get()->activeSelf()) << "the player can leave";
+}
+
+TEST_F(StoryTest, TheMaskGoesEvenWhenTheScreenGoesFirst) {
+    screen->BeginUpdate();
+    Kiv::AssetUpdater::Instance()->StopAllCoroutines();
+    for (int i = 0; i < 4; ++i) Progress(S::Updating, 300 * MB, 10 * MB);
+    Engine::WeakRef<GameObject> mask = screen->mask, page = screen->scrollTran;
+    ASSERT_TRUE(mask.get() && page.get());
+    Progress(S::Ended, 300 * MB, 300 * MB);
+    ASSERT_TRUE(screen->isDone);
+    for (int i = 0; i < 3; ++i) engine->Step(0.5);  // covered: the page goes
+    EXPECT_EQ(page.get(), nullptr);
+    Engine::WeakRef<AssetUpdateMessage> gone(screen);
+    Engine::Runtime::Current().Destroy(holder.get());
+    screen = nullptr;
+    engine->Step(0.5);
+    ASSERT_EQ(gone.get(), nullptr);
+    for (int i = 0; i < 4; ++i) engine->Step(0.5);
+    EXPECT_EQ(mask.get(), nullptr);
+}
+
+TEST_F(StoryTest, TheSpeedAfterTheMobileDataQuestionLeavesTheWaitOut) {
+    Application::SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+    screen->BeginUpdate();
+    Kiv::AssetUpdater::Instance()->StopAllCoroutines();
+    Progress(S::Updating, 50 * MB, 0);
+    ASSERT_NE(PlatformDialog::Open(), nullptr);
+    for (int i = 0; i < 20; ++i) engine->Step(0.5);
+    ASSERT_TRUE(PlatformDialog::PressPositive());
+    UpdateInfo::Instance().downloadSpeed = 1000;  // bytes a frame, two frames a second
+    Progress(S::Updating, 50 * MB, 1 * MB);
+    ASSERT_FALSE(barTips.empty());
+    EXPECT_EQ(barTips.back(), "正在使用流量更新，请保持良好的网络环境。（下载速度：" +
+                                  Kiv::Util::GetShowUnitByBytes(2000, "{0:0.0} {1}") + "/S）");
+}
+
+// A carousel that starts on its second page.
+struct CentredStoryTest : StoryTest {
+    std::string Page() const override {
+        std::string page = kPage;
+        const std::string at = "\"cellWidth\": 200,";
+        return page.replace(page.find(at), at.size(), at + " \"startCenterIndex\": 1,");
+    }
+};
+
+TEST_F(CentredStoryTest, TheStartPageIsTheCurrentOne) {
+    screen->BeginUpdate();
+    Kiv::AssetUpdater::Instance()->StopAllCoroutines();
+    for (int i = 0; i < 5; ++i) Progress(S::Updating, 300 * MB, 0);
+    auto* story = Kiv::UpdateStory::Instance();
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->currentIndex, 1);
+    EXPECT_EQ(story->lastIndex, 1);
 }
 
 TEST_F(StoryTest, ThePagesTurnByThemselvesAndTheLeftButtonStaysOnceRoundTheRing) {

@@ -146,6 +146,13 @@ TEST_F(UIParticleEffects, DurationIsTheLongestRunOrMinusOneForALoop) {
     EXPECT_EQ(creator->GetEffectDuration(), -1);
     creator->effectAsset = GameObject::Create("empty");
     EXPECT_EQ(creator->GetEffectDuration(), 0);
+    // The run's settings as an effect template carries them.
+    auto templ = Engine::Template::Parse(R"({"name":"burst","components":[
+        {"type":"Engine.ParticleSystem","fields":{
+            "duration":1.5,"loop":false,"startLifetime":0.75,"startDelay":0.25}}]})");
+    ASSERT_NE(templ, nullptr);
+    creator->effectAsset = Engine::Instantiate(*templ);
+    EXPECT_FLOAT_EQ(creator->GetEffectDuration(), 2.5f);
 }
 
 TEST_F(UIParticleEffects, TimedRemovalTakesTheCopiesAfterTheirRun) {

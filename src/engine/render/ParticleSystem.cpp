@@ -16,7 +16,9 @@ const bool kRegistered = [] {
         .Field("loop", &ParticleSystem::loop)
         .Field("startDelay", &ParticleSystem::startDelay)
         .Property("startSize", &ParticleSystem::startSizeConstant,
-                  &ParticleSystem::set_startSizeConstant);
+                  &ParticleSystem::set_startSizeConstant)
+        .Property("startLifetime", &ParticleSystem::startLifetimeConstant,
+                  &ParticleSystem::set_startLifetimeConstant);
     return true;
 }();
 }  // namespace

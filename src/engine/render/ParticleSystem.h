@@ -53,8 +53,13 @@ public:
     float startDelay = 0;
     // Size of a new particle; templates set it as a number (a constant).
     MinMaxCurve startSize = MinMaxCurve::Constant(1);
-    // Seconds a new particle lives; its multiplier is what a run's length adds up with.
+    // Seconds a new particle lives (templates set a number); its multiplier is what a run's
+    // length adds up with.
     MinMaxCurve startLifetime = MinMaxCurve::Constant(5);
+    float startLifetimeConstant() const { return startLifetime.curveMultiplier; }
+    void set_startLifetimeConstant(float seconds) {
+        startLifetime = MinMaxCurve::Constant(seconds);
+    }
     float startSizeConstant() const { return startSize.curveMultiplier; }
     void set_startSizeConstant(float size) { startSize = MinMaxCurve::Constant(size); }
     SizeOverLifetimeModule sizeOverLifetime;

@@ -316,8 +316,6 @@ public:
         "Assets/UI/battle/head_ui/head_undamage.prefab";
     static constexpr const char* kUndamageEffectPath =
         "Assets/Effects/E_skill/e_zb4301601_hit/e_zb4301601_hit2.prefab";
-    static constexpr float kTopUIHPercent = 0.042f;
-    static constexpr float kTopUIDist = 32;
     static constexpr size_t kMaxTips = 3;
 
     // Tears down any earlier overhead UI; the new one is made on the first call that needs it.
@@ -349,6 +347,12 @@ public:
     void AddShowUndamageTips(int32_t tipPerHeight, float showTime);
     float CalTipsHeight(int32_t i) const;
     HeadInfoBar* headInfoBar() const;
+    // The head bar's texts (the hero's and the boss's): to the bar when it exists, else kept in
+    // the head-bar data for the bar to come.
+    void SetName(const std::string& name);
+    void SetLevel(const std::string& level);
+    void SetBloodText(const std::string& text);
+    void SetTitleImage(const std::string& titleImage, const std::string& effectPath);
     HeadBarData& headBarData() { return _headBarData; }
     const std::vector<std::unique_ptr<DodgeTips>>& tips() const { return _tips; }
 

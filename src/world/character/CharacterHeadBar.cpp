@@ -50,18 +50,9 @@ void Character::InitUI(const std::string& hpBarPath, Engine::GameObject* canvasG
 
 void Character::InitTopUI() {
     DestroyHpBar();
-    auto holder = Engine::GameObject::Create("TopUI_" + gameObject()->name());
-    Engine::GameObject* canvas = _canvasGO.get();
-    holder->transform()->SetParent(canvas ? canvas->transform() : nullptr, false);
+    auto holder = MakeTopUIHolder(*gameObject(), _canvasGO.get(), _uiCamera.get(),
+                                  _gameCamera.get(), HpTransform());
     topUIGO = holder;
-
-    auto follow = holder->AddComponent<UIFollowTarget>();
-    follow->_isUpdateScale = true;
-    follow->set_uiCamera(_uiCamera.get());
-    follow->set_gameCamera(_gameCamera.get());
-    follow->set_targetTran(HpTransform());
-    follow->_h_percent = kTopUIHPercent;
-    follow->_dist = kTopUIDist;
 
     auto barObject = Engine::GameObject::Create("hp_" + std::to_string(_id));
     auto bar = barObject->AddComponent<HeadInfoBar>();
@@ -86,6 +77,36 @@ void Character::InitTopUI() {
 
 HeadInfoBar* Character::headInfoBar() const {
     return _headInfoBar.get();
+}
+
+void Character::SetName(const std::string& name) {
+    if (HeadInfoBar* bar = headInfoBar())
+        bar->SetName(name);
+    else
+        _headBarData.set_Name(name);
+}
+
+void Character::SetLevel(const std::string& level) {
+    if (HeadInfoBar* bar = headInfoBar())
+        bar->SetLevel(level);
+    else
+        _headBarData.set_Level(level);
+}
+
+void Character::SetBloodText(const std::string& text) {
+    if (HeadInfoBar* bar = headInfoBar())
+        bar->SetBloodText(text);
+    else
+        _headBarData.set_BloodText(text);
+}
+
+void Character::SetTitleImage(const std::string& titleImage, const std::string& effectPath) {
+    if (HeadInfoBar* bar = headInfoBar()) {
+        bar->SetTitleImage(titleImage, effectPath);
+    } else {
+        _headBarData.set_TitleImage(titleImage);
+        _headBarData.set_TitleEffect(effectPath);
+    }
 }
 
 void Character::CheckCreateTopUI() {

@@ -335,4 +335,22 @@ bool UIFollowTarget::UpdatePosition() {
     return false;
 }
 
+std::shared_ptr<Engine::GameObject> MakeTopUIHolder(const Engine::GameObject& owner,
+                                                    Engine::GameObject* canvas,
+                                                    Engine::Camera* uiCamera,
+                                                    Engine::Camera* gameCamera,
+                                                    Engine::Transform* target) {
+    auto holder = Engine::GameObject::Create("TopUI_" + owner.name());
+    holder->transform()->SetParent(canvas ? canvas->transform() : nullptr, false);
+    auto follow = holder->AddComponent<UIFollowTarget>();
+    follow->_isUpdateScale = true;
+    // The cameras first: setting the target starts the follower.
+    follow->set_uiCamera(uiCamera);
+    follow->set_gameCamera(gameCamera);
+    follow->set_targetTran(target);
+    follow->_h_percent = 0.042f;
+    follow->_dist = 32;
+    return holder;
+}
+
 }  // namespace Kiv

@@ -5,6 +5,7 @@
 // whose target is off screen is pinned to the screen edge, where it shows its edge marker (the
 // background, arrow, icon and text parts found by name). The follower runs only once both
 // cameras and the target are set: callers set the cameras first.
+#include <memory>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Camera.h"
 
 namespace Engine {
+class GameObject;
 class RectTransform;
 }  // namespace Engine
 
@@ -119,5 +121,13 @@ private:
     static constexpr int kNoEdgeState = -1;
     int _edgeState = kNoEdgeState;
 };
+
+// The holder of an object's overhead UI: "TopUI_" + the owner's name, under the canvas (local
+// values kept), following the target with the overhead height and distance.
+std::shared_ptr<Engine::GameObject> MakeTopUIHolder(const Engine::GameObject& owner,
+                                                    Engine::GameObject* canvas,
+                                                    Engine::Camera* uiCamera,
+                                                    Engine::Camera* gameCamera,
+                                                    Engine::Transform* target);
 
 }  // namespace Kiv

@@ -36,20 +36,14 @@ void Boss::Init(int32_t id) {
 
 void Boss::CreateModel(const Engine::Vector3& localPosition,
                        const Engine::Quaternion& localRotation) {
-    ResourceManager* resources = ResourceManager::Instance();
-    if (!resources) throw std::runtime_error("no resource manager");
-    auto model = resources->SpawnGameObject(_modelPath, INIT_POS, INIT_ROT, true);
+    auto model = UnitUtil::Resources().SpawnGameObject(_modelPath, INIT_POS, INIT_ROT, true);
     if (!model)
         throw std::runtime_error("boss " + std::to_string(_id) + ": no model " + _modelPath);
-    Engine::Transform* t = model->transform();
-    t->SetParent(transform(), true);
-    t->set_localScale({1, 1, 1});
-    t->set_localPosition(localPosition);
-    t->set_localRotation(localRotation);
+    UnitUtil::Place(*model, transform(), localPosition, localRotation);
     _model = model;
     _cc = Engine::WeakRef<Engine::CapsuleCollider>(
         model->GetComponentInChildren<Engine::CapsuleCollider>(true));
-    InitGua(t);
+    InitGua(model->transform());
     InitAnimationPlayer();
 }
 
@@ -67,12 +61,9 @@ void Boss::ChangeModel(const std::string& path) {
     RecoverAllBodyMaterial();
     ClearSaveOriginBodyMaterials();
     _modelPath = path;
-    Engine::Vector3 position(0, 0, 0);
-    Engine::Quaternion rotation = Engine::Quaternion::identity();
-    if (_model) {
-        position = _model->transform()->localPosition();
-        rotation = _model->transform()->localRotation();
-    }
+    Engine::Vector3 position;
+    Engine::Quaternion rotation;
+    UnitUtil::LocalPose(_model.get(), position, rotation);
     ReleaseModel();
     CreateModel(position, rotation);
 }
@@ -198,27 +189,6 @@ void Boss::UpdateShake() {
     if (UIFollowTarget* follow = hpBarFollow.get()) follow->_h_percent = hpBarHigh + offset;
 }
 
-void Boss::SetBloodText(const std::string& text) {
-    if (HeadInfoBar* bar = headInfoBar())
-        bar->SetBloodText(text);
-    else
-        _headBarData.set_BloodText(text);
-}
-
-void Boss::SetName(const std::string& name) {
-    if (HeadInfoBar* bar = headInfoBar())
-        bar->SetName(name);
-    else
-        _headBarData.set_Name(name);
-}
-
-void Boss::SetLevel(const std::string& level) {
-    if (HeadInfoBar* bar = headInfoBar())
-        bar->SetLevel(level);
-    else
-        _headBarData.set_Level(level);
-}
-
 Engine::SkinnedMeshRenderer* Boss::BodyRenderer() const {
     return _model ? _model->GetComponentInChildren<Engine::SkinnedMeshRenderer>(true).get()
                   : nullptr;
@@ -257,25 +227,21 @@ std::optional<Character::MaterialMap> Boss::GetMaterials() const {
 }
 
 Engine::NavMeshAgent* Boss::NeedAgent() const {
-    return UnitUtil::NeedAgent(_navMeshAgent.get(), "boss " + std::to_string(_id));
+    return UnitUtil::NeedAgent(_navMeshAgent.get(), "boss", _id);
 }
 
 void Boss::InitNavMeshAgent(int32_t value) {
-    Engine::CapsuleCollider* cc = _cc.get();
-    if (!cc) throw std::logic_error("boss " + std::to_string(_id) + " has no capsule collider");
+    const float height = UnitUtil::NeedCollider(_cc.get(), "boss", _id).height;
     _navMeshAgent = Engine::WeakRef<Engine::NavMeshAgent>(
-        UnitUtil::SetUpAgent(*gameObject(), _speed, cc->height, value));
+        UnitUtil::SetUpAgent(*gameObject(), _speed, height, value));
 }
 
 void Boss::SetEnableNavMeshAgent(bool isEnable) {
-    UnitUtil::SetAgentEnabled(*NeedAgent(), isEnable);
+    NeedAgent()->set_enabled(isEnable);
 }
 
 void Boss::SetSpeed(float speed) {
-    if (Engine::NavMeshAgent* agent = _navMeshAgent.get())
-        agent->speed = speed;
-    else
-        _speed = speed;
+    UnitUtil::SetSpeed(_navMeshAgent.get(), _speed, speed);
 }
 
 float Boss::GetRunAnimationSpeed() const {
@@ -292,9 +258,7 @@ void Boss::ShowModel(bool show) {
 }
 
 float Boss::GetWidth() const {
-    Engine::CapsuleCollider* cc = _cc.get();
-    if (!cc) throw std::logic_error("boss " + std::to_string(_id) + " has no capsule collider");
-    return cc->radius;
+    return UnitUtil::NeedCollider(_cc.get(), "boss", _id).radius;
 }
 
 void Boss::Update() {

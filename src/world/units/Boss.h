@@ -43,9 +43,6 @@ public:
     void SetTargetHp(float targetHp);
     // Ignored while a shake runs.
     void PlayHpBarShake(float time, int32_t times, float changeHigh) override;
-    void SetBloodText(const std::string& text);
-    void SetName(const std::string& name);
-    void SetLevel(const std::string& level);
     void ChangeMaterialsUseOldMainTexture(const std::string& matPath) override;
     void RecoverAllBodyMaterial() override;
     std::optional<MaterialMap> GetMaterials() const override;

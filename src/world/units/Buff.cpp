@@ -16,16 +16,6 @@
 
 namespace Kiv::B3::Base {
 
-namespace {
-
-ResourceManager& Resources() {
-    ResourceManager* resources = ResourceManager::Instance();
-    if (!resources) throw std::runtime_error("no resource manager");
-    return *resources;
-}
-
-}  // namespace
-
 void Buff::RegisterTypes() {
     ObjectManager::RegisterTypes();
     static const bool done = [] {
@@ -41,14 +31,10 @@ void Buff::Init(int32_t id) {
 }
 
 void Buff::CreateModel() {
-    auto model = Resources().SpawnGameObject(_modelPath, INIT_POS, INIT_ROT, true);
+    auto model = UnitUtil::Resources().SpawnGameObject(_modelPath, INIT_POS, INIT_ROT, true);
     if (!model)
         throw std::runtime_error("buff " + std::to_string(_id) + ": no model " + _modelPath);
-    Engine::Transform* t = model->transform();
-    t->SetParent(transform(), true);
-    t->set_localScale({1, 1, 1});
-    t->set_localPosition({0, 0, 0});
-    t->set_localRotation(Engine::Quaternion::identity());
+    UnitUtil::Place(*model, transform(), {0, 0, 0}, Engine::Quaternion::identity());
     model->SetActive(true);
     _model = model;
 }
@@ -69,23 +55,13 @@ void Buff::ChangeModel(const std::string& path) {
 }
 
 void Buff::CreateNameBar() {
-    auto holder = Engine::GameObject::Create("TopUI_" + gameObject()->name());
-    Engine::GameObject* canvas = _canvasGO.get();
-    holder->transform()->SetParent(canvas ? canvas->transform() : nullptr, false);
-    _topUIGO = holder;
-
-    auto follow = holder->AddComponent<UIFollowTarget>();
-    follow->_isUpdateScale = true;
-    // The cameras first: setting the target starts the follower.
-    follow->set_uiCamera(_uiCamera.get());
-    follow->set_gameCamera(_gameCamera.get());
     Engine::Transform* target = Util::FindRecursivity(transform(), "gua_hp");
     if (!target) target = Util::FindRecursivity(transform(), "gua_head");
-    follow->set_targetTran(target);
-    follow->_h_percent = kNameBarHPercent;
-    follow->_dist = kNameBarDist;
+    auto holder =
+        MakeTopUIHolder(*gameObject(), _canvasGO.get(), _uiCamera.get(), _gameCamera.get(), target);
+    _topUIGO = holder;
 
-    auto bar = Resources().SpawnGameObject(_headBarPath, true);
+    auto bar = UnitUtil::Resources().SpawnGameObject(_headBarPath, true);
     if (!bar)
         throw std::runtime_error("buff " + std::to_string(_id) + ": no name bar " + _headBarPath);
     bar->transform()->SetParent(holder->transform(), false);

@@ -17,9 +17,6 @@ namespace Kiv::B3::Base {
 
 class Buff : public ObjectBase {
 public:
-    static constexpr float kNameBarHPercent = 0.042f;
-    static constexpr float kNameBarDist = 32;
-
     static void RegisterTypes();
 
     void InitAssetPath(const std::string& modelPath) { _modelPath = modelPath; }

@@ -55,12 +55,9 @@ void Hero::CreateModel(const Engine::Vector3& localPosition,
         case 2:
             model = CombineMesh::Create(p[0], p[1], "", INIT_POS, INIT_ROT);
             break;
-        case 1: {
-            ResourceManager* resources = ResourceManager::Instance();
-            if (!resources) throw std::runtime_error("no resource manager");
-            model = resources->SpawnGameObject(p[0], INIT_POS, INIT_ROT);
+        case 1:
+            model = UnitUtil::Resources().SpawnGameObject(p[0], INIT_POS, INIT_ROT);
             break;
-        }
         default:
             Debugger::LogWarning("模型配置错误");
             return;
@@ -69,15 +66,11 @@ void Hero::CreateModel(const Engine::Vector3& localPosition,
     // A one-part model has no merged renderer to prepare.
     if (_showOutLine && model->transform()->Find(kRenderMesh))
         CombineMesh::ChangeCombineMeshMaterialProperty(model.get());
-    Engine::Transform* t = model->transform();
-    t->SetParent(transform(), true);
-    t->set_localScale({1, 1, 1});
-    t->set_localPosition(localPosition);
-    t->set_localRotation(localRotation);
+    UnitUtil::Place(*model, transform(), localPosition, localRotation);
     _model = model;
     _cc = Engine::WeakRef<Engine::CapsuleCollider>(
         model->GetComponentInChildren<Engine::CapsuleCollider>(true));
-    InitGua(t);
+    InitGua(model->transform());
     InitAnimationPlayer();
     ResetAllBuildingTips();
 }
@@ -85,11 +78,7 @@ void Hero::CreateModel(const Engine::Vector3& localPosition,
 void Hero::ReleaseModel() {
     RemoveRenderAnimate();
     _cc = nullptr;
-    if (!_model) return;
-    if (!_model->IsDestroyed()) {
-        _model->transform()->SetParent(nullptr);
-        CombineMesh::Destroy(_model);
-    }
+    UnitUtil::GiveBack(_model);
     _model.reset();
 }
 
@@ -97,12 +86,9 @@ void Hero::ChangeModel(const std::string& p1, const std::string& p2, const std::
     RecoverAllBodyMaterial();
     ClearSaveOriginBodyMaterials();
     _modelPaths = {p1, p2, p3};
-    Engine::Vector3 position(0, 0, 0);
-    Engine::Quaternion rotation = Engine::Quaternion::identity();
-    if (_model) {
-        position = _model->transform()->localPosition();
-        rotation = _model->transform()->localRotation();
-    }
+    Engine::Vector3 position;
+    Engine::Quaternion rotation;
+    UnitUtil::LocalPose(_model.get(), position, rotation);
     ReleaseModel();
     CreateModel(position, rotation);
     SaveOriginBodyMaterials();
@@ -184,29 +170,6 @@ void Hero::SetMaxMp(float v) {
     SetMpPercent(MpFill());
 }
 
-void Hero::SetName(const std::string& name) {
-    if (HeadInfoBar* bar = headInfoBar())
-        bar->SetName(name);
-    else
-        _headBarData.set_Name(name);
-}
-
-void Hero::SetLevel(const std::string& level) {
-    if (HeadInfoBar* bar = headInfoBar())
-        bar->SetLevel(level);
-    else
-        _headBarData.set_Level(level);
-}
-
-void Hero::SetTitleImage(const std::string& titleImage, const std::string& effectPath) {
-    if (HeadInfoBar* bar = headInfoBar()) {
-        bar->SetTitleImage(titleImage, effectPath);
-    } else {
-        _headBarData.set_TitleImage(titleImage);
-        _headBarData.set_TitleEffect(effectPath);
-    }
-}
-
 void Hero::SetSelectHero(bool select) {
     if (HeadInfoBar* bar = headInfoBar()) bar->SelectHero(select);
 }
@@ -218,7 +181,7 @@ void Hero::SetArtifact(const std::string& path, int32_t quality, int32_t star,
 }
 
 Engine::NavMeshAgent* Hero::NeedAgent() const {
-    return UnitUtil::NeedAgent(_navMeshAgent.get(), "hero " + std::to_string(_id));
+    return UnitUtil::NeedAgent(_navMeshAgent.get(), "hero", _id);
 }
 
 void Hero::InitNavMeshAgent(int32_t value) {
@@ -227,14 +190,11 @@ void Hero::InitNavMeshAgent(int32_t value) {
 }
 
 void Hero::SetEnableNavMeshAgent(bool isEnable) {
-    UnitUtil::SetAgentEnabled(*NeedAgent(), isEnable);
+    NeedAgent()->set_enabled(isEnable);
 }
 
 void Hero::SetSpeed(float speed) {
-    if (Engine::NavMeshAgent* agent = _navMeshAgent.get())
-        agent->speed = speed;
-    else
-        _speed = speed;
+    UnitUtil::SetSpeed(_navMeshAgent.get(), _speed, speed);
 }
 
 float Hero::GetRunAnimationSpeed() const {
@@ -251,18 +211,12 @@ void Hero::ShowModel(bool show) {
     if (_model) _model->SetActive(show);
 }
 
-Engine::CapsuleCollider& Hero::NeedCollider() const {
-    Engine::CapsuleCollider* cc = _cc.get();
-    if (!cc) throw std::logic_error("hero " + std::to_string(_id) + " has no capsule collider");
-    return *cc;
-}
-
 float Hero::GetWidth() const {
-    return NeedCollider().radius;
+    return UnitUtil::NeedCollider(_cc.get(), "hero", _id).radius;
 }
 
 float Hero::GetHeight() const {
-    return NeedCollider().height;
+    return UnitUtil::NeedCollider(_cc.get(), "hero", _id).height;
 }
 
 void Hero::Update() {

@@ -49,9 +49,6 @@ public:
     void SetCurMp(float v);
     void SetMaxMp(float v);
 
-    void SetName(const std::string& name);
-    void SetLevel(const std::string& level);
-    void SetTitleImage(const std::string& titleImage, const std::string& effectPath);
     void SetSelectHero(bool select);
     void SetArtifact(const std::string& path, int32_t quality, int32_t star,
                      const std::string& starIconPath);
@@ -85,7 +82,6 @@ protected:
 private:
     void ReleaseModel();
     Engine::GameObject& NeedModel() const;
-    Engine::CapsuleCollider& NeedCollider() const;
     Engine::NavMeshAgent* NeedAgent() const;
     // The mana bar's fill; an empty bar while the maximum is not positive.
     float MpFill() const;

@@ -37,8 +37,7 @@ KIV_LUA_BINDINGS(world_units) {
         .Method("ShowModel", &Soldier::ShowModel)
         .Method("ShowTomb", &Soldier::ShowTomb)
         .Method("GetModel", &Soldier::GetModel)
-        .Method("SetModelMainTex", &Soldier::SetModelMainTex)
-        .Method("AddAttachObject", &Soldier::AddAttachObject);
+        .Method("SetModelMainTex", &Soldier::SetModelMainTex);
     LuaClass<Other>(lua, "Kiv.B3.Base.Other").Base<Soldier>();
 
     // Init, Goto, Rotateto, AddAttachObject and Destroy are the object's, GetMaterials and

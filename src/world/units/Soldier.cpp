@@ -19,16 +19,6 @@
 
 namespace Kiv::B3::Base {
 
-namespace {
-
-ResourceManager& Resources() {
-    ResourceManager* resources = ResourceManager::Instance();
-    if (!resources) throw std::runtime_error("no resource manager");
-    return *resources;
-}
-
-}  // namespace
-
 void Soldier::RegisterTypes() {
     Character::RegisterTypes();
     static const bool done = [] {
@@ -46,14 +36,10 @@ void Soldier::Init(int32_t id) {
 
 void Soldier::CreateModel(const Engine::Vector3& localPosition,
                           const Engine::Quaternion& localRotation) {
-    auto model = Resources().SpawnGameObject(_modelPath, INIT_POS, INIT_ROT, true);
+    auto model = UnitUtil::Resources().SpawnGameObject(_modelPath, INIT_POS, INIT_ROT, true);
     if (!model)
         throw std::runtime_error("soldier " + std::to_string(_id) + ": no model " + _modelPath);
-    Engine::Transform* t = model->transform();
-    t->SetParent(transform(), true);
-    t->set_localScale({1, 1, 1});
-    t->set_localPosition(localPosition);
-    t->set_localRotation(localRotation);
+    UnitUtil::Place(*model, transform(), localPosition, localRotation);
     model->set_name(Util::GetAdjustPrefabName(model->name()));
     _model = model;
     _cc = Engine::WeakRef<Engine::CapsuleCollider>(
@@ -61,7 +47,7 @@ void Soldier::CreateModel(const Engine::Vector3& localPosition,
     _instancing = Engine::WeakRef<HerdAnimation>(model->GetComponent<HerdAnimation>());
     // The model's player registered its caches when it was prepared (or will): one reference.
     _instancingHeld = true;
-    InitGua(t);
+    InitGua(model->transform());
     InitAnimationPlayer();
     Character::CreateModel(localPosition, localRotation);
 }
@@ -93,12 +79,9 @@ void Soldier::RebuildInstancingCache() const {
 
 void Soldier::ChangeModel(const std::string& path) {
     _modelPath = path;
-    Engine::Vector3 position(0, 0, 0);
-    Engine::Quaternion rotation = Engine::Quaternion::identity();
-    if (_model) {
-        position = _model->transform()->localPosition();
-        rotation = _model->transform()->localRotation();
-    }
+    Engine::Vector3 position;
+    Engine::Quaternion rotation;
+    UnitUtil::LocalPose(_model.get(), position, rotation);
     ReleaseModel();
     CreateModel(position, rotation);
 }
@@ -108,7 +91,7 @@ void Soldier::ShowModel(bool show) {
 }
 
 void Soldier::ShowTomb(float y, const std::string& path) {
-    auto tomb = Resources().SpawnGameObject(path, INIT_POS, INIT_ROT, true);
+    auto tomb = UnitUtil::Resources().SpawnGameObject(path, INIT_POS, INIT_ROT, true);
     if (!tomb) throw std::runtime_error("soldier " + std::to_string(_id) + ": no tomb " + path);
     ReleaseTomb();
     tomb->transform()->SetParent(transform(), true);
@@ -124,7 +107,7 @@ void Soldier::ReleaseTomb() {
 }
 
 Engine::NavMeshAgent* Soldier::NeedAgent() const {
-    return UnitUtil::NeedAgent(_navMeshAgent.get(), "soldier " + std::to_string(_id));
+    return UnitUtil::NeedAgent(_navMeshAgent.get(), "soldier", _id);
 }
 
 void Soldier::InitNavMeshAgent(int32_t value) {
@@ -141,15 +124,11 @@ void Soldier::Goto(const Engine::Vector3& dest, float range) {
 }
 
 void Soldier::SetEnableNavMeshAgent(bool isEnable) {
-    UnitUtil::SetAgentEnabled(*NeedAgent(), isEnable);
+    NeedAgent()->set_enabled(isEnable);
 }
 
 void Soldier::SetSpeed(float speed) {
-    if (Engine::NavMeshAgent* agent = _navMeshAgent.get()) {
-        agent->speed = speed;
-    } else {
-        _speed = speed;
-    }
+    UnitUtil::SetSpeed(_navMeshAgent.get(), _speed, speed);
 }
 
 float Soldier::GetRunAnimationSpeed() const {
@@ -157,15 +136,11 @@ float Soldier::GetRunAnimationSpeed() const {
 }
 
 float Soldier::GetWidth() const {
-    Engine::CapsuleCollider* cc = _cc.get();
-    if (!cc) throw std::logic_error("soldier " + std::to_string(_id) + " has no capsule collider");
-    return cc->radius;
+    return UnitUtil::NeedCollider(_cc.get(), "soldier", _id).radius;
 }
 
 float Soldier::GetHeight() const {
-    Engine::CapsuleCollider* cc = _cc.get();
-    if (!cc) throw std::logic_error("soldier " + std::to_string(_id) + " has no capsule collider");
-    return cc->height;
+    return UnitUtil::NeedCollider(_cc.get(), "soldier", _id).height;
 }
 
 void Soldier::Update() {
@@ -203,7 +178,7 @@ std::optional<Character::MaterialMap> Soldier::GetMaterials() const {
 
 void Soldier::SetModelMainTex(const std::string& texturePath) {
     _modelMainTex = std::dynamic_pointer_cast<Engine::Texture2D>(
-        Resources().SpawnRawResources(texturePath, Engine::AssetTypes::Texture2D()));
+        UnitUtil::Resources().SpawnRawResources(texturePath, Engine::AssetTypes::Texture2D()));
     if (!_modelMainTex) return;
     bool changed = false;
     if (auto map = GetMaterials()) {
@@ -227,7 +202,7 @@ void Soldier::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
     std::string key;
     Engine::Renderer* r = BodyRenderer(key);
     if (!r) {
-        Resources().DespawnRawResources(loaded);
+        UnitUtil::Resources().DespawnRawResources(loaded);
         throw std::runtime_error("soldier " + std::to_string(_id) + " has no body renderer");
     }
     const auto first = r->sharedMaterial();
@@ -238,7 +213,7 @@ void Soldier::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
     r->sharedMaterials = {loaded};
     const auto& copy = r->materials().front();
     if (first) copy->set_mainTexture(first->mainTexture());
-    Resources().DespawnRawResources(loaded);
+    UnitUtil::Resources().DespawnRawResources(loaded);
     if (onModel) RebuildInstancingCache();
 }
 

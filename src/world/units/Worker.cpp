@@ -24,9 +24,7 @@ void Worker::RegisterTypes() {
 
 void Worker::Init(int32_t id) {
     Character::Init(id);
-    ResourceManager* resources = ResourceManager::Instance();
-    if (!resources) throw std::runtime_error("no resource manager");
-    auto model = resources->SpawnGameObject(_modelPath, INIT_POS, INIT_ROT, false);
+    auto model = UnitUtil::Resources().SpawnGameObject(_modelPath, INIT_POS, INIT_ROT, false);
     if (!model)
         throw std::runtime_error("worker " + std::to_string(_id) + ": no model " + _modelPath);
     Engine::Transform* t = model->transform();
@@ -37,21 +35,14 @@ void Worker::Init(int32_t id) {
     _animationPlayer = CreateAnimationPlayer(model.get());
     _animationPlayer->Init();
 
-    auto agent = GetComponent<Engine::NavMeshAgent>();
-    if (!agent) agent = gameObject()->AddComponent<Engine::NavMeshAgent>();
-    agent->acceleration = 500;
-    agent->angularSpeed = 3600;
+    // Speed and area mask stay the agent's own.
+    Engine::NavMeshAgent* agent = UnitUtil::TakeAgent(*gameObject(), 2);
     agent->set_enabled(false);
-    agent->obstacleAvoidanceType = Engine::ObstacleAvoidanceType::NoObstacleAvoidance;
-    agent->radius = 0.4f;
-    agent->avoidancePriority = 99;
-    agent->height = 2;
-    agent->baseOffset = 0;
     _navMeshAgent = Engine::WeakRef<Engine::NavMeshAgent>(agent);
 }
 
 Engine::NavMeshAgent* Worker::NeedAgent() const {
-    return UnitUtil::NeedAgent(_navMeshAgent.get(), "worker " + std::to_string(_id));
+    return UnitUtil::NeedAgent(_navMeshAgent.get(), "worker", _id);
 }
 
 void Worker::Goto(const Engine::Vector3& dest, float range) {
@@ -67,7 +58,7 @@ void Worker::Rotateto(const Engine::Quaternion& rot) {
 }
 
 void Worker::SetEnableNavMeshAgent(bool isEnable) {
-    UnitUtil::SetAgentEnabled(*NeedAgent(), isEnable);
+    NeedAgent()->set_enabled(isEnable);
 }
 
 float Worker::GetRunAnimationSpeed() const {

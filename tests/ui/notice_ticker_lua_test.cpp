@@ -25,39 +25,21 @@
 #include "ui/UISpriteChange.h"
 #include "ui/UITimer.h"
 #include "ui/diceAnimation.h"
+#include "ui/UiLuaFixture.h"
 #include "util/Debugger.h"
-
-void KivLuaBindings_ui(Engine::LuaState& lua);
-void KivLuaBindings_engine_ui(Engine::LuaState& lua);
 
 namespace {
 
 using Engine::GameObject;
 
-struct Capture : Kiv::IDebugger {
-    std::vector<Kiv::LogEventArgs> events;
-    void Message(const Kiv::LogEventArgs& e) override { events.push_back(e); }
-    int Count(Kiv::LogLevel level, const std::string& text) const {
-        int n = 0;
-        for (const auto& e : events) n += e.Level == level && e.Message == text;
-        return n;
-    }
-};
-
-struct NoticeTicker : ::testing::Test {
-    Engine::LuaState lua;
-    Engine::Runtime engine;
-    std::shared_ptr<Capture> log = std::make_shared<Capture>();
+struct NoticeTicker : KivTest::UiLuaFixture {
     std::map<std::string, std::shared_ptr<Engine::Object>> assets;
     std::shared_ptr<GameObject> root, container, bg;
     std::shared_ptr<Engine::Material> material = std::make_shared<Engine::Material>();
     std::shared_ptr<Engine::Sprite> pressSprite = std::make_shared<Engine::Sprite>();
 
     void SetUp() override {
-        Engine::Debug::SetConsoleEcho(false);
-        KivLuaBindings_engine_ui(lua);
-        KivLuaBindings_ui(lua);
-        Kiv::Debugger::AddDebugger(log);
+        UiLuaFixture::SetUp();
         Kiv::UILoopTellMe::rawResourceLoader() = [this](const std::string& path,
                                                         const Engine::AssetType&) {
             auto it = assets.find(path);
@@ -68,35 +50,30 @@ struct NoticeTicker : ::testing::Test {
         Kiv::UILoopTellMe::rawResourceLoader() = [](const std::string&, const Engine::AssetType&) {
             return std::shared_ptr<Engine::Object>();
         };
-        Kiv::Debugger::RemoveDebugger(log);
-        Engine::Debug::SetConsoleEcho(true);
-    }
-    static std::shared_ptr<GameObject> Ui(const std::string& name, GameObject* parent) {
-        return Engine::RectTransform::CreateGameObject(name,
-                                                       parent ? parent->transform() : nullptr);
+        UiLuaFixture::TearDown();
     }
     // The ticker's template: a sliding container and an inactive notice with a timer, a fade,
     // a text, an icon, a state swap and a model.
     std::shared_ptr<Kiv::UILoopTellMe> Build(bool withTimer = true, float timer = 100) {
-        root = Ui("TellMe", nullptr);
-        container = Ui("Nego_TellMe", root.get());
+        root = UiObject("TellMe", nullptr);
+        container = UiObject("Nego_TellMe", root.get());
         auto slide = container->AddComponent<Engine::TweenPosition>();
         slide->to = {0, 60, 0};
         slide->set_enabled(false);
-        bg = Ui("ImgC_Bg", container.get());
+        bg = UiObject("ImgC_Bg", container.get());
         if (withTimer) bg->AddComponent<Kiv::UITimer>()->time = timer;
         bg->AddComponent<Engine::TweenAlpha>()->set_enabled(false);
-        auto content = Ui("TxtC_Content", bg.get());
+        auto content = UiObject("TxtC_Content", bg.get());
         content->AddComponent<Engine::Text>();
         content->AddComponent<Engine::TweenAlpha>()->set_enabled(false);
-        Ui("Icon", bg.get())->AddComponent<Engine::Image>();
-        auto state = Ui("State", bg.get());
+        UiObject("Icon", bg.get())->AddComponent<Engine::Image>();
+        auto state = UiObject("State", bg.get());
         state->AddComponent<Engine::Image>();
         state->AddComponent<Kiv::UISpriteChange>()->PressSprite = pressSprite;
-        auto model = Ui("Model", bg.get());
+        auto model = UiObject("Model", bg.get());
         material->textures["_MainTex"] = nullptr;
         model->AddComponent<Engine::MeshRenderer>()->set_sharedMaterial(material);
-        Ui("Empty", bg.get());
+        UiObject("Empty", bg.get());
         auto ticker = root->AddComponent<Kiv::UILoopTellMe>();
         lua.SetGlobal("ticker", ticker);
         return ticker;
@@ -232,9 +209,9 @@ TEST_F(NoticeTicker, TheTimerRemovesANoticeAndAMissingTimerIsReported) {
 struct Dice : NoticeTicker {};
 
 TEST_F(Dice, TheRollShowsOneSpritePerFrameAndEndsOnTheFace) {
-    auto go = Ui("Dice", nullptr);
-    auto face = Ui("Face", go.get())->AddComponent<Engine::SpriteRenderer>();
-    auto shade = Ui("Shade", go.get())->AddComponent<Engine::SpriteRenderer>();
+    auto go = UiObject("Dice", nullptr);
+    auto face = UiObject("Face", go.get())->AddComponent<Engine::SpriteRenderer>();
+    auto shade = UiObject("Shade", go.get())->AddComponent<Engine::SpriteRenderer>();
     auto dice = go->AddComponent<Kiv::diceAnimation>();
     auto make = [] { return std::make_shared<Engine::Sprite>(); };
     for (int i = 0; i < 12; ++i) {

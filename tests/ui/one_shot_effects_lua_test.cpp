@@ -16,38 +16,12 @@
 #include "ui/UIFlyEffect.h"
 #include "ui/UIPigmyBoxGame.h"
 #include "ui/UIScaleEffect.h"
+#include "ui/UiLuaFixture.h"
 #include "util/Debugger.h"
-
-void KivLuaBindings_ui(Engine::LuaState& lua);
-void KivLuaBindings_engine_ui(Engine::LuaState& lua);
 
 namespace {
 
-struct Capture : Kiv::IDebugger {
-    std::vector<Kiv::LogEventArgs> events;
-    void Message(const Kiv::LogEventArgs& e) override { events.push_back(e); }
-    int Count(Kiv::LogLevel level, const std::string& text) const {
-        int n = 0;
-        for (const auto& e : events) n += e.Level == level && e.Message == text;
-        return n;
-    }
-};
-
-struct OneShotEffects : ::testing::Test {
-    Engine::LuaState lua;
-    Engine::Runtime engine;
-    std::shared_ptr<Capture> log = std::make_shared<Capture>();
-
-    void SetUp() override {
-        Engine::Debug::SetConsoleEcho(false);
-        KivLuaBindings_engine_ui(lua);
-        KivLuaBindings_ui(lua);
-        Kiv::Debugger::AddDebugger(log);
-    }
-    void TearDown() override {
-        Kiv::Debugger::RemoveDebugger(log);
-        Engine::Debug::SetConsoleEcho(true);
-    }
+struct OneShotEffects : KivTest::UiLuaFixture {
     void Steps(int n, double dt) {
         for (int i = 0; i < n; ++i) engine.Step(dt);
     }

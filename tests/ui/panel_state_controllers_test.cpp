@@ -21,10 +21,8 @@
 #include "ui/UIAnimCtrl.h"
 #include "ui/UIPanelAnimateCtrl.h"
 #include "ui/UIPanelPopup.h"
+#include "ui/UiLuaFixture.h"
 #include "util/Debugger.h"
-
-void KivLuaBindings_ui(Engine::LuaState& lua);
-void KivLuaBindings_engine_ui(Engine::LuaState& lua);
 
 namespace {
 
@@ -32,32 +30,7 @@ using Engine::Animator;
 using Engine::GameObject;
 using Engine::Vector3;
 
-struct Capture : Kiv::IDebugger {
-    std::vector<Kiv::LogEventArgs> events;
-    void Message(const Kiv::LogEventArgs& e) override { events.push_back(e); }
-    int Count(Kiv::LogLevel level, const std::string& text) const {
-        int n = 0;
-        for (const auto& e : events) n += e.Level == level && e.Message == text;
-        return n;
-    }
-};
-
-struct PanelControllers : ::testing::Test {
-    // The state outlives the engine, so components drop their Lua callbacks first.
-    Engine::LuaState lua;
-    Engine::Runtime engine;
-    std::shared_ptr<Capture> log = std::make_shared<Capture>();
-
-    void SetUp() override {
-        Engine::Debug::SetConsoleEcho(false);
-        KivLuaBindings_engine_ui(lua);
-        KivLuaBindings_ui(lua);
-        Kiv::Debugger::AddDebugger(log);
-    }
-    void TearDown() override {
-        Kiv::Debugger::RemoveDebugger(log);
-        Engine::Debug::SetConsoleEcho(true);
-    }
+struct PanelControllers : KivTest::UiLuaFixture {
     std::shared_ptr<GameObject> Build(const std::string& json) {
         std::string error;
         auto t = Engine::Template::Parse(json, {}, &error);

@@ -24,39 +24,21 @@
 #include "ui/UIFade.h"
 #include "ui/UIRewardAnimCtrlor.h"
 #include "ui/UIScaleFadeManager.h"
+#include "ui/UiLuaFixture.h"
 #include "util/Debugger.h"
 
 void KivLuaBindings_engine_core(Engine::LuaState& lua);
-void KivLuaBindings_engine_ui(Engine::LuaState& lua);
-void KivLuaBindings_ui(Engine::LuaState& lua);
 
 namespace {
 
 using namespace Engine;
 
-// The client's log, as a sink of its own.
-struct Capture : Kiv::IDebugger {
-    std::vector<Kiv::LogEventArgs> events;
-    void Message(const Kiv::LogEventArgs& e) override { events.push_back(e); }
-    int Count(Kiv::LogLevel level, const std::string& text) const {
-        int n = 0;
-        for (const auto& e : events) n += e.Level == level && e.Message == text;
-        return n;
-    }
-};
-
-struct SequencedEffectsTest : ::testing::Test {
-    LuaState lua;
-    Runtime engine;
-    std::shared_ptr<Capture> log = std::make_shared<Capture>();
+struct SequencedEffectsTest : KivTest::UiLuaFixture {
     int frame = 0;
 
     void SetUp() override {
-        Debug::SetConsoleEcho(false);
-        Kiv::Debugger::AddDebugger(log);
         KivLuaBindings_engine_core(lua);
-        KivLuaBindings_engine_ui(lua);
-        KivLuaBindings_ui(lua);
+        UiLuaFixture::SetUp();
         KivTest::RunLua(lua, R"(
             calls = {}
             function rec(...) calls[#calls + 1] = table.concat({...}, " ") end
@@ -67,8 +49,7 @@ struct SequencedEffectsTest : ::testing::Test {
             end)");
     }
     void TearDown() override {
-        Kiv::Debugger::RemoveDebugger(log);
-        Debug::SetConsoleEcho(true);
+        UiLuaFixture::TearDown();
         Screen::Reset();
     }
     void Step(double dt = 0.1) {

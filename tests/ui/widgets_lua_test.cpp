@@ -20,45 +20,16 @@
 #include "ui/UIInjuredFade.h"
 #include "ui/UIShake.h"
 #include "ui/UISpriteChange.h"
+#include "ui/UiLuaFixture.h"
 #include "util/Debugger.h"
 #include "util/Util.h"
 
-void KivLuaBindings_ui(Engine::LuaState& lua);
-void KivLuaBindings_engine_ui(Engine::LuaState& lua);
-
 namespace {
 
-struct Capture : Kiv::IDebugger {
-    std::vector<Kiv::LogEventArgs> events;
-    void Message(const Kiv::LogEventArgs& e) override { events.push_back(e); }
-    int Count(Kiv::LogLevel level, const std::string& text) const {
-        int n = 0;
-        for (const auto& e : events) n += e.Level == level && e.Message == text;
-        return n;
-    }
-};
-
-struct WidgetsLua : ::testing::Test {
-    // The state outlives the engine, so components drop their Lua callbacks first.
-    Engine::LuaState lua;
-    Engine::Runtime engine;
-    std::shared_ptr<Capture> log = std::make_shared<Capture>();
-
-    void SetUp() override {
-        Engine::Debug::SetConsoleEcho(false);
-        KivLuaBindings_engine_ui(lua);
-        KivLuaBindings_ui(lua);
-        Kiv::Debugger::AddDebugger(log);
-    }
+struct WidgetsLua : KivTest::UiLuaFixture {
     void TearDown() override {
-        Kiv::Debugger::RemoveDebugger(log);
         Kiv::Util::host().now = nullptr;
-        Engine::Debug::SetConsoleEcho(true);
-    }
-    std::shared_ptr<Engine::GameObject> UiObject(const std::string& name,
-                                                 Engine::GameObject* parent = nullptr) {
-        return Engine::RectTransform::CreateGameObject(name,
-                                                       parent ? parent->transform() : nullptr);
+        UiLuaFixture::TearDown();
     }
     void Frame(double dt) { engine.Step(dt); }
 };

@@ -18,6 +18,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "support/ClientLogCapture.h"
 #include "support/LuaLogCapture.h"
 #include "support/LuaScript.h"
 #include "support/TempDir.h"
@@ -35,21 +36,11 @@ namespace {
 
 using Engine::UITweener;
 
-struct Warnings : Kiv::IDebugger {
-    std::vector<Kiv::LogEventArgs> events;
-    void Message(const Kiv::LogEventArgs& e) override { events.push_back(e); }
-    int Count(Kiv::LogLevel level, const std::string& text) const {
-        int n = 0;
-        for (const auto& e : events) n += e.Level == level && e.Message == text;
-        return n;
-    }
-};
-
 struct TweenLua : ::testing::Test {
     // The state outlives the engine, so components drop their Lua completions first.
     Engine::LuaState lua;
     Engine::Runtime engine;
-    std::shared_ptr<Warnings> log = std::make_shared<Warnings>();
+    std::shared_ptr<KivTest::ClientLogCapture> log = std::make_shared<KivTest::ClientLogCapture>();
     std::shared_ptr<Engine::GameObject> panel;
 
     void SetUp() override {

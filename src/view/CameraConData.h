@@ -1,6 +1,7 @@
 #pragma once
 // One flight of a camera sequence: from one camera to another in duation seconds.
 #include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 
 namespace Kiv {
@@ -12,3 +13,12 @@ struct CameraConData {
 };
 
 }  // namespace Kiv
+
+namespace Engine {
+// Templates write an entry as [fromCamera, toCamera] or [fromCamera, toCamera, duation].
+template <>
+struct ValueTraits<Kiv::CameraConData> {
+    static Value To(const Kiv::CameraConData& d);
+    static bool From(const Value& v, Kiv::CameraConData& out);
+};
+}  // namespace Engine

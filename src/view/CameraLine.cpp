@@ -17,7 +17,9 @@ const char* const CameraLine::kLineShaderSource =
 
 namespace {
 const bool kRegistered = [] {
-    Engine::TypeRegistry::Get().Register<CameraLine, Engine::Behaviour>("Kiv.CameraLine");
+    Engine::TypeRegistry::Get()
+        .Register<CameraLine, Engine::Behaviour>("Kiv.CameraLine")
+        .Field("lineColor", &CameraLine::lineColor);
     return true;
 }();
 
@@ -38,6 +40,7 @@ void CameraLine::Awake() {
 }
 
 void CameraLine::Start() {
+    waterMask = Engine::LayerMask::GetMask({"Water"});
     if (Engine::Camera* main = Engine::Camera::main()) {
         mTarCamera = Engine::WeakRef<Engine::Camera>(main);
         mCameraTan = Engine::WeakRef<Engine::Transform>(main->transform());
@@ -54,12 +57,11 @@ void CameraLine::Update() {
     Engine::Vector3 p = t->position(), r = t->right(), u = t->up(), v = t->forward();
     std::array<Engine::Vector3, 4> corners = {p - r * w + u * h + v * d, p + r * w + u * h + v * d,
                                               p - r * w - u * h + v * d, p + r * w - u * h + v * d};
-    int water = Engine::LayerMask::GetMask({"Water"});
     float range = camera->farClipPlane - camera->nearClipPlane;
     for (size_t i = 0; i < corners.size(); ++i) {
         Engine::RaycastHit hit;
         Engine::Vector3 dir = corners[i] - p;
-        if (Engine::Physics::Raycast(p, dir, hit, range, water))
+        if (Engine::Physics::Raycast(p, dir, hit, range, waterMask))
             linePoints[i] = hit.point;
         else
             linePoints[i] = {corners[i].x, 0, corners[i].z};

@@ -40,6 +40,7 @@ private:
     Engine::WeakRef<Engine::Transform> mCameraTan;
     std::array<Engine::Vector3, 4> linePoints{};
     std::shared_ptr<Engine::Material> lineMaterial;
+    int waterMask = 0;
 };
 
 }  // namespace Kiv

@@ -4,17 +4,41 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 
+Engine::Value Engine::ValueTraits<Kiv::CameraConData>::To(const Kiv::CameraConData& d) {
+    return Value::Array{ValueTraits<WeakRef<Camera>>::To(d.fromCamera),
+                        ValueTraits<WeakRef<Camera>>::To(d.toCamera), Value(double(d.duation))};
+}
+
+bool Engine::ValueTraits<Kiv::CameraConData>::From(const Value& v, Kiv::CameraConData& out) {
+    const auto* a = v.AsArray();
+    if (!a || a->size() < 2 || a->size() > 3) return false;
+    Kiv::CameraConData d;
+    if (!ValueTraits<WeakRef<Camera>>::From((*a)[0], d.fromCamera)) return false;
+    if (!ValueTraits<WeakRef<Camera>>::From((*a)[1], d.toCamera)) return false;
+    double duation = d.duation;
+    if (a->size() == 3 && !(*a)[2].TryDouble(duation)) return false;
+    d.duation = float(duation);
+    out = std::move(d);
+    return true;
+}
+
 namespace Kiv {
 
 namespace {
-const bool kRegistered = [] {
-    Engine::TypeRegistry::Get()
-        .Register<CameraMoveCon, Engine::Behaviour>("Kiv.CameraMoveCon")
-        .Field("nextDution", &CameraMoveCon::nextDution)
-        .Field("onlyOneCamera", &CameraMoveCon::onlyOneCamera);
-    return true;
-}();
+const bool kRegistered = (CameraMoveCon::RegisterType(), true);
 }  // namespace
+
+void CameraMoveCon::RegisterType() {
+    static const bool done = [] {
+        Engine::TypeRegistry::Get()
+            .Register<CameraMoveCon, Engine::Behaviour>("Kiv.CameraMoveCon")
+            .Field("nextDution", &CameraMoveCon::nextDution)
+            .Field("onlyOneCamera", &CameraMoveCon::onlyOneCamera)
+            .Field("_cameraConDataList", &CameraMoveCon::_cameraConDataList);
+        return true;
+    }();
+    (void)done;
+}
 
 void CameraMoveCon::Awake() {
     auto move = gameObject()->AddComponent<CameraMove>();

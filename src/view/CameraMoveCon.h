@@ -14,6 +14,7 @@ namespace Kiv {
 
 class CameraMoveCon : public Engine::Behaviour {
 public:
+    static void RegisterType();
     std::string TypeName() const override { return "Kiv.CameraMoveCon"; }
 
     float nextDution = 0;

@@ -6,8 +6,9 @@ namespace Kiv {
 
 namespace {
 const bool kRegistered = [] {
-    Engine::TypeRegistry::Get().Register<CameraParamFollow, Engine::Behaviour>(
-        "Kiv.CameraParamFollow");
+    Engine::TypeRegistry::Get()
+        .Register<CameraParamFollow, Engine::Behaviour>("Kiv.CameraParamFollow")
+        .Field("m_camera", &CameraParamFollow::m_camera);
     return true;
 }();
 }  // namespace

@@ -14,7 +14,8 @@ const bool kRegistered = [] {
         .Register<GaussianBlur, Engine::Behaviour>("Kiv.GaussianBlur")
         .Field("iterations", &GaussianBlur::iterations)
         .Field("blurSpread", &GaussianBlur::blurSpread)
-        .Field("downSample", &GaussianBlur::downSample);
+        .Field("downSample", &GaussianBlur::downSample)
+        .Field("shader", &GaussianBlur::shader);
     return true;
 }();
 }  // namespace

@@ -15,7 +15,8 @@ const bool kRegistered = [] {
         .Field("blurSpread", &GaussianBlurEx::blurSpread)
         .Field("downSample", &GaussianBlurEx::downSample)
         .Field("scale", &GaussianBlurEx::scale)
-        .Field("offset", &GaussianBlurEx::offset);
+        .Field("offset", &GaussianBlurEx::offset)
+        .Field("shader", &GaussianBlurEx::shader);
     return true;
 }();
 }  // namespace

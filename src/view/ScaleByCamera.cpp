@@ -9,7 +9,8 @@ namespace {
 const bool kRegistered = [] {
     Engine::TypeRegistry::Get()
         .Register<ScaleByCamera, Engine::Behaviour>("Kiv.ScaleByCamera")
-        .Field("mDist", &ScaleByCamera::mDist);
+        .Field("mDist", &ScaleByCamera::mDist)
+        .Field("mGameCamera", &ScaleByCamera::mGameCamera);
     return true;
 }();
 }  // namespace

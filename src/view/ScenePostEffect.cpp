@@ -17,7 +17,9 @@ const bool kRegistered = [] {
         .Field("brightness", &ScenePostEffect::brightness)
         .Field("contrast", &ScenePostEffect::contrast)
         .Field("tintColor", &ScenePostEffect::tintColor)
-        .Field("intensity", &ScenePostEffect::intensity);
+        .Field("intensity", &ScenePostEffect::intensity)
+        .Field("screenMask", &ScenePostEffect::screenMask)
+        .Field("scenePostShader", &ScenePostEffect::scenePostShader);
     return true;
 }();
 }  // namespace

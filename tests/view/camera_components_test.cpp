@@ -11,6 +11,7 @@
 
 #include "engine/app/SystemInfo.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
@@ -134,6 +135,46 @@ TEST_F(CameraComponentsTest, FlightOfTheStartCameraItselfAndTheFailures) {
 
     move->SetTargetCamera(nullptr);
     EXPECT_EQ(log.Count("targetCamera为空"), 1);
+}
+
+TEST_F(CameraComponentsTest, TemplatesFillTheSequenceAndTheCameraReferences) {
+    std::string error;
+    auto t = Template::Parse(R"({"name": "rig", "components": [
+        {"type": "Kiv.CameraMoveCon", "fields": {"nextDution": 0, "_cameraConDataList": [
+            [{"ref": "a"}, {"ref": "b"}, 0.5], [{"ref": "b"}, {"ref": "a"}]]}},
+        {"type": "Kiv.ScaleByCamera", "fields": {"mGameCamera": {"ref": "a"}}},
+        {"type": "Kiv.CameraLine", "fields": {"lineColor": [1, 0, 0, 1]}}],
+      "children": [
+        {"name": "a", "transform": {"position": [0, 0, 0]},
+         "components": [{"type": "Engine.Camera", "id": "a"}]},
+        {"name": "b", "transform": {"position": [4, 0, 0]},
+         "components": [{"type": "Engine.Camera", "id": "b"},
+                        {"type": "Kiv.CameraParamFollow", "fields": {"m_camera": {"ref": "a"}}}]}]})",
+                             nullptr, &error);
+    ASSERT_TRUE(t) << error;
+    auto rig = Instantiate(*t);
+    ASSERT_TRUE(rig);
+    auto* a = rig->transform()->Find("a")->gameObject()->GetComponent<Camera>().get();
+    auto* b = rig->transform()->Find("b")->gameObject()->GetComponent<Camera>().get();
+    auto con = rig->GetComponent<Kiv::CameraMoveCon>();
+    ASSERT_EQ(con->cameraConDataList().size(), 2u);
+    EXPECT_EQ(con->cameraConDataList()[0].fromCamera.get(), a);
+    EXPECT_EQ(con->cameraConDataList()[0].toCamera.get(), b);
+    EXPECT_FLOAT_EQ(con->cameraConDataList()[0].duation, 0.5f);
+    EXPECT_EQ(con->cameraConDataList()[1].toCamera.get(), a);
+    EXPECT_FLOAT_EQ(con->cameraConDataList()[1].duation, 1);
+    EXPECT_EQ(rig->GetComponent<Kiv::ScaleByCamera>()->mGameCamera.get(), a);
+    EXPECT_EQ(rig->GetComponent<Kiv::CameraLine>()->lineColor, Color(1, 0, 0, 1));
+    auto follow = b->gameObject()->GetComponent<Kiv::CameraParamFollow>();
+    EXPECT_EQ(follow->m_camera.get(), a);
+
+    // The loaded sequence plays: a to b in 0.5 s, then back in 1 s.
+    con->PlayerAll();
+    EXPECT_TRUE(con->IsPlayAll());
+    engine.Step(0.5);
+    EXPECT_EQ(con->index, 1);
+    engine.Step(1);
+    EXPECT_FALSE(con->IsPlayAll());
 }
 
 TEST_F(CameraComponentsTest, SequenceSkipsEntriesWithoutCamerasAndWaitsBetweenFlights) {

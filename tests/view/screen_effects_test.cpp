@@ -190,6 +190,25 @@ TEST_F(ScreenEffectsTest, BlurRunsAtTheReducedSizeInTheCameraChain) {
     EXPECT_EQ(Graphics::blits()[0].destination->width(), 1280);
 }
 
+TEST_F(ScreenEffectsTest, ChainIntoATargetTextureRunsAtTheTexturesSize) {
+    auto cam = MakeCamera();
+    cam->targetTexture =
+        std::make_shared<RenderTexture>(256, 128, 16, RenderTextureFormat::ARGB32, 1);
+    auto blur = cam->gameObject()->AddComponent<Kiv::GaussianBlur>();
+    blur->shader = std::make_shared<Shader>("Kiv/Test/Blur");
+    blur->iterations = 1;
+    engine.Step(0);
+    Graphics::ClearLog();
+    cam->Render();
+    const auto& b = Graphics::blits();
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[0].source->width(), 256);
+    EXPECT_EQ(b[0].source->height(), 128);
+    EXPECT_EQ(b[0].destination->width(), 128);
+    EXPECT_EQ(b[0].destination->height(), 64);
+    EXPECT_EQ(b[3].destination, cam->targetTexture);
+}
+
 TEST_F(ScreenEffectsTest, FrozenBlurKeepsTheFirstFrameUntilDisabled) {
     auto cam = MakeCamera();
     auto blur = cam->gameObject()->AddComponent<Kiv::GaussianBlurEx>();

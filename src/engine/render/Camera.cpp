@@ -229,13 +229,15 @@ void Camera::Render() {
     for (auto& c : own)
         if (enabled(*c) && dynamic_cast<ImageEffect*>(c.get())) effects.push_back(c);
     if (!effects.empty()) {
-        auto source = RenderTexture::GetTemporary(pixelWidth(), pixelHeight(), 24,
-                                                  RenderTextureFormat::ARGB32);
+        // A camera drawing into a texture renders at that texture's size, not the screen's.
+        const int w = targetTexture ? targetTexture->width() : pixelWidth();
+        const int h = targetTexture ? targetTexture->height() : pixelHeight();
+        auto source = RenderTexture::GetTemporary(w, h, 24, RenderTextureFormat::ARGB32);
         for (size_t i = 0; i < effects.size(); ++i) {
             bool last = i + 1 == effects.size();
-            auto destination = last ? targetTexture
-                                    : RenderTexture::GetTemporary(pixelWidth(), pixelHeight(), 24,
-                                                                  RenderTextureFormat::ARGB32);
+            auto destination =
+                last ? targetTexture
+                     : RenderTexture::GetTemporary(w, h, 24, RenderTextureFormat::ARGB32);
             dynamic_cast<ImageEffect*>(effects[i].get())->OnRenderImage(source, destination);
             RenderTexture::ReleaseTemporary(source);
             source = destination;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/CurveValue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector3.h"
@@ -17,7 +18,8 @@ void ParticleAttractor::RegisterTypes() {
             .Field("target", &ParticleAttractor::target)
             .Field("attractByLifetimePrecent", &ParticleAttractor::attractByLifetimePrecent)
             .Field("killByDistance", &ParticleAttractor::killByDistance)
-            .Field("startFadeByDistance", &ParticleAttractor::startFadeByDistance);
+            .Field("startFadeByDistance", &ParticleAttractor::startFadeByDistance)
+            .Field("speedCurve", &ParticleAttractor::speedCurve);
         return true;
     }();
     (void)done;

@@ -40,7 +40,8 @@ struct KingdomGoldEffectTest : KivTest::EffectFixture {
     // A gold pile off screen, its sparkle set from Lua.
     std::shared_ptr<KingdomGoldEffect> Pile(const char* name) {
         auto go = GameObject::Create(name);
-        go->AddComponent<Engine::MeshRenderer>()->bounds = Engine::Bounds({0, 0, -10}, {1, 1, 1});
+        go->AddComponent<Engine::MeshRenderer>()->bounds = Engine::Bounds({0, 0, 0}, {1, 1, 1});
+        go->transform()->set_position({0, 0, -10});
         go->SetActive(false);
         auto gold = go->AddComponent<KingdomGoldEffect>();
         lua().SetGlobal(name, gold);
@@ -52,7 +53,7 @@ struct KingdomGoldEffectTest : KivTest::EffectFixture {
         return gold;
     }
     static void Show(KingdomGoldEffect& g, bool on) {
-        g.GetComponent<Engine::MeshRenderer>()->bounds.center = {0, 0, on ? 10.f : -10.f};
+        g.transform()->set_position({0, 0, on ? 10.f : -10.f});  // its renderer's box follows
     }
     int Hits(const char* name) {
         return lua().Eval<int>(std::string("return hits_") + name + " or 0");

@@ -14,6 +14,7 @@
 #include "engine/assets/AnimatorController.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/render/ParticleSystem.h"
 #include "util/Debugger.h"
 
@@ -114,6 +115,25 @@ TEST_F(ParticleAttractorTest, FadeAtHalfTheFadeDistanceAndTheDefaultThreshold) {
     Engine::DestroyImmediate(goal);
     engine.Step(0.02);
     EXPECT_EQ(ps->particleCount(), 1);
+}
+
+TEST_F(ParticleAttractorTest, ATemplateSetsTheSpeedCurve) {
+    auto t = Engine::Template::Parse(R"({"name": "coins", "components": [
+        {"type": "Engine.ParticleSystem"},
+        {"type": "Kiv.ParticleAttractor", "fields": {"attractByLifetimePrecent": 0.5,
+         "speedCurve": [[0, 0.5], [1, 0.5, 0, 0]]}}]})");
+    ASSERT_TRUE(t);
+    auto go = t->Instantiate();
+    auto made = go->GetComponent<Kiv::ParticleAttractor>();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->speedCurve.length(), 2);
+    made->target = Engine::WeakRef<Engine::Transform>(goal->transform());
+    auto system = go->GetComponent<ParticleSystem>();
+    system->SetParticles(std::vector<ParticleSystem::Particle>{At({0, 0, 0}, 2, 0.4f)});
+    engine.Step(0.02);
+    std::vector<ParticleSystem::Particle> out(1);
+    ASSERT_EQ(system->GetParticles(out), 1);
+    EXPECT_NEAR(out[0].position.x, 4, 1e-4f);  // f 0.8 x the curve's 0.5 of the way
 }
 
 struct ParticleAttractorLua : KivTest::EffectFixture {

@@ -10,6 +10,7 @@
 #include "effects/OptimizeParticleCullingObject.h"
 #include "engine/app/Screen.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -80,6 +81,27 @@ TEST_F(ParticleCullingTest, AnOffScreenSystemIsPausedAndHiddenUntilSeenOrRelease
     EXPECT_TRUE(ps->isPaused());
     Engine::DestroyImmediate(fx);  // disposes of the group with it
     engine.Step(0.02);
+}
+
+TEST_F(ParticleCullingTest, ASystemAfterItsCullingOnTheNodeStaysPausedOffScreen) {
+    // Built from a template, the culling wakes first and pauses a system not yet awake.
+    auto t = Engine::Template::Parse(R"({"name": "smoke",
+        "transform": {"position": [0, 0, -30]}, "components": [
+        {"type": "Kiv.OptimizeParticleCulling", "fields": {"cullingRadius": 1}},
+        {"type": "Engine.ParticleSystem"}]})");
+    ASSERT_TRUE(t);
+    auto fx = t->Instantiate();
+    auto ps = fx->GetComponent<Engine::ParticleSystem>();
+    ASSERT_TRUE(ps);
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_TRUE(ps->isPaused()) << frame;
+        EXPECT_FALSE(ps->isPlaying()) << frame;
+        engine.Step(0.02);
+    }
+    fx->transform()->set_position(kOnScreen);
+    engine.Step(0.02);
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_FALSE(ps->isPaused());
 }
 
 TEST_F(ParticleCullingTest, FollowedChildrenShowAndHideByTheSphere) {

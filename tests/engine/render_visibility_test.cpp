@@ -3,6 +3,7 @@
 // particles, pause and children.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CullingGroup.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -133,6 +136,42 @@ TEST_F(VisibilityTest, RenderersHearWhenTheyComeIntoAndGoOutOfView) {
     engine.Step(0.02);
     EXPECT_TRUE(renderer->isVisible());
     EXPECT_EQ(log, (std::vector<std::string>{"visible", "invisible", "visible", "visible"}));
+}
+
+TEST_F(VisibilityTest, ARendererIsSeenWhereItsObjectAndMeshAre) {
+    // A mesh one unit round its middle, drawn by an object moved about: the box follows both.
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+    auto go = GameObject::Create("pile");
+    go->AddComponent<MeshFilter>()->sharedMesh = mesh;
+    auto renderer = go->AddComponent<MeshRenderer>();
+    struct Case {
+        Vector3 position;
+        bool seen;
+    } cases[] = {{{0, 0, 10}, true}, {{0, 0, -10}, false}, {{40, 0, 10}, false},
+                 {{0, 0, 0.1f}, true}};  // its far half reaches past the near plane
+    for (const auto& c : cases) {
+        go->transform()->set_position(c.position);
+        engine.Step(0.02);
+        EXPECT_EQ(renderer->isVisible(), c.seen) << c.position.z;
+    }
+}
+
+TEST(VisibilityPassTest, ALaterRuntimeGetsThePassAfterAnEarlierOneWentAway) {
+    Screen::SetResolution(1280, 720);
+    auto first = std::make_unique<Runtime>();
+    auto left = std::make_unique<CullingGroup>();  // still registered when its runtime goes
+    left->SetBoundingSpheres({BoundingSphere({0, 0, 10}, 1)});
+    first->Step(0.02);
+    first.reset();
+    auto second = std::make_unique<Runtime>();  // may well sit where the first one was
+    GameObject::Create("Cam")->AddComponent<Camera>();
+    auto go = GameObject::Create("rock");
+    auto renderer = go->AddComponent<MeshRenderer>();
+    renderer->bounds = Bounds({0, 0, 10}, {1, 1, 1});
+    second->Step(0.02);
+    EXPECT_TRUE(renderer->isVisible());
+    left->Dispose();
 }
 
 TEST(ParticleSystemTest, LiveParticlesPauseAndChildren) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/CurveValue.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -66,6 +67,29 @@ bool ValueTraits<Color>::From(const Value& v, Color& out) {
     float f[4] = {0, 0, 0, 1};
     if (!ReadFloats(v, f, 3, 4)) return false;
     out = Color(f[0], f[1], f[2], f[3]);
+    return true;
+}
+
+Value ValueTraits<AnimationCurve>::To(const AnimationCurve& v) {
+    Value::Array keys;
+    for (const Keyframe& k : v.keys())
+        keys.push_back(Value::Array{static_cast<double>(k.time), static_cast<double>(k.value),
+                                    static_cast<double>(k.inTangent),
+                                    static_cast<double>(k.outTangent)});
+    return keys;
+}
+
+bool ValueTraits<AnimationCurve>::From(const Value& v, AnimationCurve& out) {
+    if (v.isNull()) return out = AnimationCurve(), true;
+    auto a = v.AsArray();
+    if (!a) return false;
+    std::vector<Keyframe> keys;
+    for (const auto& e : *a) {
+        float f[4] = {0, 0, 0, 0};
+        if (!ReadFloats(e, f, 2, 4)) return false;
+        keys.emplace_back(f[0], f[1], f[2], f[3]);
+    }
+    out.set_keys(std::move(keys));
     return true;
 }
 

@@ -69,7 +69,8 @@ void ParticleSystem::SetParticles(const Particle* in, int size) {
 }
 
 void ParticleSystem::Awake() {
-    _playing = playOnAwake;
+    // A pause made before it woke (by a culling component earlier on the node) stands.
+    if (!_paused) _playing = playOnAwake;
 }
 
 }  // namespace Engine

@@ -23,7 +23,7 @@ public:
     int sortingOrder = 0;
     bool receiveShadows = true;
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
-    // World-space box of what it draws; set by the content (no mesh is measured here).
+    // Box in the object's own space, for a renderer whose mesh gives none (see VisibilityPass).
     Bounds bounds;
     // Where its baked light sits in the light map: scale (x, y) and offset (z, w).
     int lightmapIndex = -1;

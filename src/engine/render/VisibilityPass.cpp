@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CullingGroup.h"
+#include "engine/core/Transform.h"
 #include "engine/render/GeometryUtility.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace Engine {
 
@@ -21,23 +26,58 @@ struct Pass {
     std::vector<CullingGroup*> groups;
     Runtime* runtime = nullptr;
     int hook = 0;
+    // Dies with the hook's closure, so a runtime that went away (and took its hooks) is told
+    // apart from a later one built at the same address.
+    std::weak_ptr<void> hookAlive;
 
     bool empty() const { return renderers.empty() && groups.empty(); }
+    bool Hooked() const {
+        return runtime && !hookAlive.expired() && Runtime::HasCurrent() &&
+               &Runtime::Current() == runtime;
+    }
     void Hook() {
-        if (runtime || !Runtime::HasCurrent()) return;
+        if (!Runtime::HasCurrent() || Hooked()) return;
         runtime = &Runtime::Current();
-        hook = runtime->AddPhaseHook(FramePhase::AfterLateUpdate, [] { VisibilityPass::Run(); });
+        auto token = std::make_shared<int>(0);
+        hookAlive = token;
+        hook = runtime->AddPhaseHook(FramePhase::AfterLateUpdate,
+                                     [token] { VisibilityPass::Run(); });
     }
     void Unhook() {
         if (!empty() || !runtime) return;
-        if (Runtime::HasCurrent() && &Runtime::Current() == runtime) runtime->RemovePhaseHook(hook);
+        if (Hooked()) runtime->RemovePhaseHook(hook);
         runtime = nullptr;
+        hookAlive.reset();
     }
 };
 
 Pass& State() {
     static auto* pass = new Pass();
     return *pass;
+}
+
+// The world box of what a renderer draws: its mesh's vertices (else its own bounds) through
+// the object's transform, so the box follows the object.
+Bounds WorldBounds(const Renderer& r) {
+    const Mesh* mesh = nullptr;
+    if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r))
+        mesh = skinned->sharedMesh.get();
+    else if (auto filter = r.GetComponent<MeshFilter>())
+        mesh = filter->sharedMesh.get();
+    Bounds local = r.bounds;
+    if (mesh && !mesh->vertices.empty()) {
+        local = Bounds(mesh->vertices.front(), Vector3());
+        for (const auto& v : mesh->vertices) local.Encapsulate(v);
+    }
+    Transform* t = r.transform();
+    if (!t) return local;
+    const Matrix4x4 m = t->localToWorldMatrix();
+    const Vector3 mn = local.min(), mx = local.max();
+    Bounds world(m.MultiplyPoint3x4(mn), Vector3());
+    for (int i = 1; i < 8; ++i)
+        world.Encapsulate(m.MultiplyPoint3x4(
+            Vector3(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z)));
+    return world;
 }
 
 struct CameraView {
@@ -92,8 +132,9 @@ void VisibilityPass::Run() {
         if (!go) continue;
         const int bit = 1 << (go->layer() & 31);
         bool seen = false;
+        const Bounds box = views.empty() ? Bounds() : WorldBounds(*r);
         for (const auto& v : views) {
-            if ((v.mask & bit) && GeometryUtility::TestPlanesAABB(v.planes, r->bounds)) {
+            if ((v.mask & bit) && GeometryUtility::TestPlanesAABB(v.planes, box)) {
                 seen = true;
                 break;
             }

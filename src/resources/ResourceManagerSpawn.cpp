@@ -12,6 +12,7 @@
 #include "resources/ResourceAssert.h"
 #include "resources/ResourceManager.h"
 #include "util/Debugger.h"
+#include "util/TrimSpaces.h"
 #include "util/Util.h"
 
 // Nested routines are made into a named local before they are awaited (see ResourceManager.cpp).
@@ -34,14 +35,6 @@ bool HighQuality() {
 bool TempDebug() {
     auto& f = ResourceManager::settings().tempDebug;
     return f ? f() : false;
-}
-
-std::string Trim(const std::string& text) {
-    const char* space = " \t\n\r\f\v";
-    auto first = text.find_first_not_of(space);
-    if (first == std::string::npos) return "";
-    auto last = text.find_last_not_of(space);
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -159,7 +152,7 @@ void ResourceManager::TranslateTexts(Engine::GameObject& root) {
         const Engine::Value value = field->get(*component);
         const std::string* text = value.AsString();
         if (!text) continue;
-        field->set(*component, Engine::Value(Util::TEXT(Trim(*text))));
+        field->set(*component, Engine::Value(Util::TEXT(std::string(TrimSpaces(*text)))));
     }
 }
 

@@ -80,6 +80,12 @@
 
 namespace {
 
+// A Lua function as a callback of object arrays, their values spread as arguments (nothing
+// for none).
+Kiv::Util::VoidDelegateXArgs XArgsOf(const std::optional<Engine::LuaFunction>& fn) {
+    return fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Kiv::Util::VoidDelegateXArgs();
+}
+
 // A cell callback from Lua: an error is logged and answers like a refusal (false or 0).
 template <class R, class... A>
 std::function<R(A...)> CellCallback(std::optional<Engine::LuaFunction> fn, const char* name) {
@@ -172,20 +178,17 @@ void RegisterCarousels(Engine::LuaState& lua) {
         .Property("CenterOffSet", &SwivelItem::CenterOffSet)
         .Property("isStart", &SwivelItem::isStart);
     // Each report is {the item's object, the index or the centre flag}, spread as arguments.
-    auto report = [](std::optional<Engine::LuaFunction> fn) {
-        return fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Kiv::Util::VoidDelegateXArgs();
-    };
     LuaClass<SwivelItemNormal>(lua, "UIWidget.SwivelItemNormal")
         .Base<SwivelItem>()
         .Property(
             "OnIndexChange", [](const SwivelItemNormal& i) { return bool(i.OnIndexChange); },
-            [report](SwivelItemNormal& i, std::optional<Engine::LuaFunction> fn) {
-                i.OnIndexChange = report(std::move(fn));
+            [](SwivelItemNormal& i, std::optional<Engine::LuaFunction> fn) {
+                i.OnIndexChange = XArgsOf(fn);
             })
         .Property(
             "OnSelectState", [](const SwivelItemNormal& i) { return bool(i.OnSelectState); },
-            [report](SwivelItemNormal& i, std::optional<Engine::LuaFunction> fn) {
-                i.OnSelectState = report(std::move(fn));
+            [](SwivelItemNormal& i, std::optional<Engine::LuaFunction> fn) {
+                i.OnSelectState = XArgsOf(fn);
             });
     LuaClass<SwivelItemStory>(lua, "UIWidget.SwivelItemStory").Base<SwivelItem>();
     using S = SwivelScrollView;
@@ -387,10 +390,7 @@ void RegisterSequencedEffects(Engine::LuaState& lua) {
     for (const auto& [name, field] : reports) {
         s.Property(
             name, [field](const S& m) { return bool(m.*field); },
-            [field](S& m, std::optional<Engine::LuaFunction> fn) {
-                m.*field =
-                    fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
-            });
+            [field](S& m, std::optional<Engine::LuaFunction> fn) { m.*field = XArgsOf(fn); });
     }
 
     using R = UIRewardAnimCtrlor;
@@ -482,11 +482,9 @@ void RegisterListeners(Engine::LuaState& lua) {
                     l.AddEndEditEventListener(VoidDelegateOf(fn));
                 })
         .Method("RemoveAllListenerForInputField", &L::RemoveAllListenerForInputField)
-        .Method("AddScrollValueEvent",
-                [](L& l, std::optional<Engine::LuaFunction> fn) {
-                    l.AddScrollValueEvent(fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn)
-                                                              : Kiv::Util::VoidDelegateXArgs());
-                })
+        .Method(
+            "AddScrollValueEvent",
+            [](L& l, std::optional<Engine::LuaFunction> fn) { l.AddScrollValueEvent(XArgsOf(fn)); })
         .Method("RemoveScrollValueEvent", &L::RemoveScrollValueEvent);
 }
 
@@ -627,8 +625,7 @@ void RegisterValueAnimators(Engine::LuaState& lua) {
         .Property(
             "onMarqueeEnd", [](const UIMarquee& m) { return bool(m.onMarqueeEnd); },
             [](UIMarquee& m, std::optional<Engine::LuaFunction> fn) {
-                m.onMarqueeEnd =
-                    fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
+                m.onMarqueeEnd = XArgsOf(fn);
             });
 
     using T = TimerOutCtr;
@@ -654,9 +651,6 @@ void RegisterValueAnimators(Engine::LuaState& lua) {
 void RegisterProgressBars(Engine::LuaState& lua) {
     using Engine::LuaClass;
     using namespace Kiv;
-    auto spread = [](std::optional<Engine::LuaFunction> fn) {
-        return fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
-    };
     UIProgress::RegisterType();
     LuaClass<UIProgress>(lua, "Kiv.UIProgress")
         .Base<Engine::Behaviour>()
@@ -681,18 +675,14 @@ void RegisterProgressBars(Engine::LuaState& lua) {
         .Method("SetSpeed", &A::SetSpeed)
         .Method("Stop", &A::Stop)
         .Method("SetTextTrans", &A::SetTextTrans)
-        .Method("SetUpdateCallback",
-                [spread](A& a, std::optional<Engine::LuaFunction> fn) {
-                    a.SetUpdateCallback(spread(std::move(fn)));
-                })
+        .Method(
+            "SetUpdateCallback",
+            [](A& a, std::optional<Engine::LuaFunction> fn) { a.SetUpdateCallback(XArgsOf(fn)); })
         .Method("SetEndCallback",
-                [spread](A& a, std::optional<Engine::LuaFunction> fn) {
-                    a.SetEndCallback(spread(std::move(fn)));
-                })
-        .Method("SetFilledCallback",
-                [spread](A& a, std::optional<Engine::LuaFunction> fn) {
-                    a.SetFilledCallback(spread(std::move(fn)));
-                })
+                [](A& a, std::optional<Engine::LuaFunction> fn) { a.SetEndCallback(XArgsOf(fn)); })
+        .Method(
+            "SetFilledCallback",
+            [](A& a, std::optional<Engine::LuaFunction> fn) { a.SetFilledCallback(XArgsOf(fn)); })
         .Property("_textLevel", &A::_textLevel);
 
     using X = UIProgressAnimationExtra;
@@ -793,10 +783,7 @@ void RegisterCommonControls(Engine::LuaState& lua) {
         .Property("time", &UITimer::time)
         .Property(
             "onTimer", [](const UITimer& t) { return bool(t.onTimer); },
-            [](UITimer& t, std::optional<Engine::LuaFunction> fn) {
-                t.onTimer =
-                    fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
-            });
+            [](UITimer& t, std::optional<Engine::LuaFunction> fn) { t.onTimer = XArgsOf(fn); });
 
     using E = UITabControlEntry;
     LuaClass<E>(lua, "Kiv.UITabControlEntry")
@@ -943,9 +930,6 @@ void RegisterScrollHelpers(Engine::LuaState& lua) {
 void RegisterOneShotEffects(Engine::LuaState& lua) {
     using Engine::LuaClass;
     using namespace Kiv;
-    auto spread = [](std::optional<Engine::LuaFunction> fn) {
-        return fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
-    };
     UIFlyEffect::RegisterType();
     LuaClass<UIFlyEffect>(lua, "Kiv.UIFlyEffect")
         .Base<Engine::Behaviour>()
@@ -954,8 +938,8 @@ void RegisterOneShotEffects(Engine::LuaState& lua) {
         .Property("targetPos", &UIFlyEffect::targetPos)
         .Property(
             "finishCallback", [](const UIFlyEffect& e) { return bool(e._finishCallback); },
-            [spread](UIFlyEffect& e, std::optional<Engine::LuaFunction> fn) {
-                e.set_finishCallback(spread(std::move(fn)));
+            [](UIFlyEffect& e, std::optional<Engine::LuaFunction> fn) {
+                e.set_finishCallback(XArgsOf(fn));
             });
     UIScaleEffect::RegisterType();
     LuaClass<UIScaleEffect>(lua, "Kiv.UIScaleEffect")
@@ -966,8 +950,8 @@ void RegisterOneShotEffects(Engine::LuaState& lua) {
         .Property("targetScale", &UIScaleEffect::targetScale)
         .Property(
             "finishCallback", [](const UIScaleEffect& e) { return bool(e._finishCallback); },
-            [spread](UIScaleEffect& e, std::optional<Engine::LuaFunction> fn) {
-                e.set_finishCallback(spread(std::move(fn)));
+            [](UIScaleEffect& e, std::optional<Engine::LuaFunction> fn) {
+                e.set_finishCallback(XArgsOf(fn));
             });
     PostBackEffect::RegisterType();
     LuaClass<PostBackEffect>(lua, "Kiv.PostBackEffect")
@@ -981,8 +965,8 @@ void RegisterOneShotEffects(Engine::LuaState& lua) {
         .Method("OnDrawResultEvent", &LotteryAnimor::OnDrawResultEvent)
         .Property(
             "resultEvent", [](const LotteryAnimor& a) { return bool(a.resultEvent); },
-            [spread](LotteryAnimor& a, std::optional<Engine::LuaFunction> fn) {
-                a.resultEvent = spread(std::move(fn));
+            [](LotteryAnimor& a, std::optional<Engine::LuaFunction> fn) {
+                a.resultEvent = XArgsOf(fn);
             });
     UIPigmyBoxGame::RegisterType();
     LuaClass<UIPigmyBoxGame>(lua, "Kiv.UIPigmyBoxGame")
@@ -990,8 +974,8 @@ void RegisterOneShotEffects(Engine::LuaState& lua) {
         .Method("OnAnimatorFinished", &UIPigmyBoxGame::OnAnimatorFinished)
         .Property(
             "onFinished", [](const UIPigmyBoxGame& g) { return bool(g.onFinished); },
-            [spread](UIPigmyBoxGame& g, std::optional<Engine::LuaFunction> fn) {
-                g.onFinished = spread(std::move(fn));
+            [](UIPigmyBoxGame& g, std::optional<Engine::LuaFunction> fn) {
+                g.onFinished = XArgsOf(fn);
             });
 }
 
@@ -1035,6 +1019,13 @@ void RegisterTickerAndDice(Engine::LuaState& lua) {
 }
 // The panel state controllers: object groups and tween chains per state, the animator
 // parameter requests and the popup.
+// SetStateCallback of both state controllers.
+template <class C>
+void SetStateCallbackOf(C& c, Kiv::UILayerContainerType type,
+                        std::optional<Engine::LuaFunction> fn) {
+    c.SetStateCallback(type, VoidDelegateOf(fn));
+}
+
 void RegisterPanelControllers(Engine::LuaState& lua) {
     using Engine::LuaClass;
     using namespace Kiv;
@@ -1085,10 +1076,7 @@ void RegisterPanelControllers(Engine::LuaState& lua) {
         .Method("HideAll", &A::HideAll)
         .Method("Mutual", &A::Mutual)
         .Method("Show", &A::Show)
-        .Method("SetStateCallback",
-                [](A& a, T type, std::optional<Engine::LuaFunction> fn) {
-                    a.SetStateCallback(type, VoidDelegateOf(fn));
-                })
+        .Method("SetStateCallback", &SetStateCallbackOf<A>)
         .Property("IsAutoPlay", &A::IsAutoPlay)
         .Property("AutoPlayType", &A::AutoPlayType)
         .Property("LayerCount", &A::LayerCount)
@@ -1102,10 +1090,7 @@ void RegisterPanelControllers(Engine::LuaState& lua) {
         .Base<Engine::Behaviour>()
         .Method("Play", &C::Play)
         .Method("Stop", &C::Stop)
-        .Method("SetStateCallback",
-                [](C& c, T type, std::optional<Engine::LuaFunction> fn) {
-                    c.SetStateCallback(type, VoidDelegateOf(fn));
-                })
+        .Method("SetStateCallback", &SetStateCallbackOf<C>)
         .Method("ChangePosByType", &C::ChangePosByType)
         .Property("IsAutoPlay", &C::IsAutoPlay)
         .Property("LayerContainerCount", &C::LayerContainerCount)
@@ -1113,9 +1098,6 @@ void RegisterPanelControllers(Engine::LuaState& lua) {
         .Property("CallbackMap",
                   [callbackStates](const C& c) { return callbackStates(c.CallbackMap); });
 
-    auto xargs = [](std::optional<Engine::LuaFunction> fn) {
-        return fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs();
-    };
     using P = UIPanelAnimateCtrl;
     P::RegisterType();
     LuaClass<P>(lua, "Kiv.UIPanelAnimateCtrl")
@@ -1136,9 +1118,7 @@ void RegisterPanelControllers(Engine::LuaState& lua) {
         .Property("targetObj", &P::targetObj)
         .Property(
             "onAnimateCallBack", [](const P& p) { return bool(p.onAnimateCallBack); },
-            [xargs](P& p, std::optional<Engine::LuaFunction> fn) {
-                p.onAnimateCallBack = xargs(fn);
-            });
+            [](P& p, std::optional<Engine::LuaFunction> fn) { p.onAnimateCallBack = XArgsOf(fn); });
 
     using Pop = UIPanelPopup;
     Pop::RegisterType();
@@ -1160,9 +1140,7 @@ void RegisterPanelControllers(Engine::LuaState& lua) {
     for (const auto& [name, field] : reports)
         pop.Property(
             name, [field](const Pop& p) { return bool(p.*field); },
-            [field, xargs](Pop& p, std::optional<Engine::LuaFunction> fn) {
-                p.*field = xargs(fn);
-            });
+            [field](Pop& p, std::optional<Engine::LuaFunction> fn) { p.*field = XArgsOf(fn); });
 }
 
 // Timed reveals, the flipbook and the skeletal animation controller.
@@ -1217,9 +1195,7 @@ void RegisterTimedReveals(Engine::LuaState& lua) {
         .Method(
             "RunAnimation",
             [](R& r, const std::string& name, bool loop, std::optional<Engine::LuaFunction> fn) {
-                r.RunAnimation(
-                    name, loop,
-                    fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn) : Util::VoidDelegateXArgs());
+                r.RunAnimation(name, loop, XArgsOf(fn));
             })
         .Method("SetTimeScale", &R::SetTimeScale)
         .Method("ChangeMaterial", &R::ChangeMaterial)
@@ -1280,10 +1256,7 @@ KIV_LUA_BINDINGS(ui) {
         .Property("mainTexture", &RT::mainTexture)
         .Property(
             "onLinkClick", [](const RT& r) { return bool(r.onLinkClick); },
-            [](RT& r, std::optional<Engine::LuaFunction> fn) {
-                r.onLinkClick = fn && fn->IsValid() ? Engine::LuaSpreadArgs(*fn)
-                                                    : Kiv::Util::VoidDelegateXArgs();
-            })
+            [](RT& r, std::optional<Engine::LuaFunction> fn) { r.onLinkClick = XArgsOf(fn); })
         // Pointer data is copied in; nil (no event data) is ignored.
         .Method("OnPointerClick",
                 [](RT& r, std::optional<Engine::PointerEventData> e) {

@@ -83,11 +83,7 @@ void UIActiveInLayer::Play(UILayerContainerType type) {
     UILayerContainerGo* c = Find(type);
     if (!c) return;
     SetActive(*c, true);
-    auto it = CallbackMap.find(type);
-    if (it != CallbackMap.end() && it->second) {
-        auto callback = it->second;  // the callback may change the map
-        callback(gameObject(), nullptr);
-    }
+    FireStateCallback(CallbackMap, type, gameObject());
 }
 
 void UIActiveInLayer::Hide(UILayerContainerType type) {
@@ -117,9 +113,7 @@ void UIActiveInLayer::Mutual(UILayerContainerType playType, UILayerContainerType
 }
 
 void UIActiveInLayer::SetStateCallback(UILayerContainerType type, Util::VoidDelegate callback) {
-    if (!CallbackMap.emplace(type, std::move(callback)).second)
-        throw std::invalid_argument("UIActiveInLayer: a callback for state " +
-                                    std::to_string(int(type)) + " was already added");
+    AddStateCallback(CallbackMap, type, std::move(callback), "UIActiveInLayer");
 }
 
 }  // namespace Kiv

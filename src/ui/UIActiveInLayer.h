@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "ui/StateCallbacks.h"
 #include "ui/UILayerContainerGo.h"
 #include "util/Util.h"
 
@@ -19,7 +20,7 @@ public:
     UILayerContainerType AutoPlayType = UILayerContainerType::None;
     int LayerCount = 0;  // kept for the templates
     std::vector<UILayerContainerGo> LayerContainerList;
-    std::map<UILayerContainerType, Util::VoidDelegate> CallbackMap;
+    StateCallbackMap CallbackMap;
 
     // Shows the first ChildCount objects of the first container of the type, then calls its
     // callback with (this object, null). A ChildCount beyond the list throws std::out_of_range.

@@ -80,16 +80,13 @@ void UIAnimCtrl::OnDestroy() {
 }
 
 void UIAnimCtrl::Start(Engine::UITweener* tween) {
-    tween->ResetToBeginning();
+    tween->ResetToBeginning();  // also enables it
     tween->SetStartToCurrentValue();
-    tween->set_enabled(true);
 }
 
 void UIAnimCtrl::BuildChains() {
     Engine::GameObject* go = gameObject();
     if (!go) return;
-    for (auto& old : _made)
-        if (auto* t = old.get()) t->set_enabled(false);
     // Links of an earlier build stay on the template tweens (others listen there too) but
     // do nothing once the chains are rebuilt.
     const uint64_t gen = ++_generation;
@@ -97,6 +94,10 @@ void UIAnimCtrl::BuildChains() {
     for (auto& container : LayerContainerList) {
         auto& list = container.ChildList;
         for (auto& entry : list) {
+            const bool own = entry.Type == UIAnimType::Scale || entry.Type == UIAnimType::Position;
+            // The tween an earlier build made stays on the object, disabled.
+            if (own && gen > 1)
+                if (auto* old = entry.tween.get()) old->set_enabled(false);
             std::shared_ptr<Engine::UITweener> made;
             if (entry.Type == UIAnimType::Scale)
                 made = Engine::TweenScale::Begin(go, entry.Duration, entry.To, true);
@@ -105,10 +106,8 @@ void UIAnimCtrl::BuildChains() {
             if (made) {
                 made->style = Engine::UITweener::Style::Once;
                 made->method = Engine::UITweener::Method::Linear;
-                made->ResetToBeginning();
                 made->set_enabled(false);
                 entry.tween = Engine::WeakRef<Engine::UITweener>(made.get());
-                _made.push_back(entry.tween);
             }
         }
         for (size_t i = 1; i < list.size(); ++i) {
@@ -127,10 +126,7 @@ void UIAnimCtrl::BuildChains() {
             last->AddOnFinished([self, gen, type] {
                 UIAnimCtrl* ctrl = self.get();
                 if (!ctrl || ctrl->_generation != gen) return;
-                auto it = ctrl->CallbackMap.find(type);
-                if (it == ctrl->CallbackMap.end() || !it->second) return;
-                auto callback = it->second;
-                callback(ctrl->gameObject(), nullptr);
+                FireStateCallback(ctrl->CallbackMap, type, ctrl->gameObject());
             });
         }
     }
@@ -159,9 +155,7 @@ void UIAnimCtrl::Stop(UILayerContainerType stateType) {
 }
 
 void UIAnimCtrl::SetStateCallback(UILayerContainerType type, Util::VoidDelegate callback) {
-    if (!CallbackMap.emplace(type, std::move(callback)).second)
-        throw std::invalid_argument("UIAnimCtrl: a callback for state " +
-                                    std::to_string(int(type)) + " was already added");
+    AddStateCallback(CallbackMap, type, std::move(callback), "UIAnimCtrl");
 }
 
 void UIAnimCtrl::ChangePosByType(UILayerContainerType stateType, int index,

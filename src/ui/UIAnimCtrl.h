@@ -9,6 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vector3.h"
+#include "ui/StateCallbacks.h"
 #include "ui/UILayerContainerAnim.h"
 #include "util/Util.h"
 
@@ -21,7 +22,7 @@ public:
     bool IsAutoPlay = false;
     int LayerContainerCount = 0;  // kept for the templates
     std::vector<UILayerContainerAnim> LayerContainerList;
-    std::map<UILayerContainerType, Util::VoidDelegate> CallbackMap;
+    StateCallbackMap CallbackMap;
 
     // Starts the chain of every container of the type. An empty chain throws std::out_of_range.
     void Play(UILayerContainerType stateType);
@@ -41,8 +42,6 @@ private:
     void BuildChains();
     static void Start(Engine::UITweener* tween);
 
-    // The tweens the chains added; a rebuild leaves them on the object, disabled.
-    std::vector<Engine::WeakRef<Engine::UITweener>> _made;
     uint64_t _generation = 0;  // bumped by each build; older links stay silent
 };
 

@@ -223,52 +223,55 @@ void AssetUpdateMessage::OnError(UpdateInfo& info) {
     auto quit = [] { Engine::Application::Quit(); };
     const std::string& name = info.errorName;
     switch (info.error) {
-        case UpdateError::Md5Error:
-            Debugger::Log("md5校验失败，文件：{0}", name);
-            SetProcessTip("020_14");
-            Dialog("提示", Format(T("获取文件失败，请检查您的网络后再次尝试。（{0}）"), name),
-                   "重试", retry(true));
-            break;
         case UpdateError::FileNotFound: {
             SetProcessTip("020_15");
             const std::string message = T("获取文件失败，请退出游戏后，手动重启游戏。");
             Debugger::LogError("{0}, {1}", message, name);
             Dialog("提示", message, "退出游戏", quit);
-            break;
+            return;
         }
-        case UpdateError::Timeout:
-            SetProcessTip("020_16");
-            Dialog("提示", T("网络连接超时，请检查您的网络连接后再次尝试。"), "重试", retry(false));
-            break;
-        case UpdateError::CustomTimeout:
-            SetProcessTip("020_17");
-            Dialog("提示", T("网络连接超时，请检查您的网络连接后再次尝试。"), "重试", retry(false));
-            break;
-        case UpdateError::ConnectFailure:
-        case UpdateError::KeepAliveFailure:
-            SetProcessTip("020_18");
-            Dialog("提示", Format(T("获取文件失败，请检查您的网络后再次尝试。（{0}）"), name),
-                   "重试", retry(false));
-            break;
         case UpdateError::UnknownError:
             SetProcessTip("020_20");
             ShowNetworkDialog();
-            break;
+            return;
         case UpdateError::DiskNotEnough:
             SetProcessTip("020_19");
             Dialog("提示",
                    Format(T("更新应用所需空间{0}，您的手机存储空间不足，请清理空间后再次尝试。"),
                           SizeText(double(info.totalSize))),
                    "好的", quit);
-            break;
+            return;
         default:
-            // No step reports any other code; were one to, waiting on it would hang the
-            // start-up, so it starts the update over like a bad file.
-            Debugger::LogError("AssetUpdateMessage: {0} {1}", UpdateErrorName(info.error), name);
-            Dialog("提示", Format(T("获取文件失败，请检查您的网络后再次尝试。（{0}）"), name),
-                   "重试", retry(true));
             break;
     }
+    // The rest: a "retry" dialog that goes on at the failed step or starts over.
+    struct Retry {
+        UpdateError error;
+        const char* code;
+        const char* message;
+        bool named, restart;
+    };
+    static constexpr const char* kFetch = "获取文件失败，请检查您的网络后再次尝试。（{0}）";
+    static constexpr const char* kTimeout = "网络连接超时，请检查您的网络连接后再次尝试。";
+    static constexpr Retry kRetries[] = {
+        {UpdateError::Md5Error, "020_14", kFetch, true, true},
+        {UpdateError::Timeout, "020_16", kTimeout, false, false},
+        {UpdateError::CustomTimeout, "020_17", kTimeout, false, false},
+        {UpdateError::ConnectFailure, "020_18", kFetch, true, false},
+        {UpdateError::KeepAliveFailure, "020_18", kFetch, true, false},
+    };
+    // No step reports any other code; were one to, waiting on it would hang the start-up, so
+    // it starts the update over like a bad file.
+    static constexpr Retry kOther = {UpdateError::None, nullptr, kFetch, true, true};
+    const Retry* r = &kOther;
+    for (const Retry& e : kRetries)
+        if (e.error == info.error) r = &e;
+    if (info.error == UpdateError::Md5Error) Debugger::Log("md5校验失败，文件：{0}", name);
+    if (r == &kOther)
+        Debugger::LogError("AssetUpdateMessage: {0} {1}", UpdateErrorName(info.error), name);
+    if (r->code) SetProcessTip(r->code);
+    Dialog("提示", r->named ? Format(T(r->message), name) : T(r->message), "重试",
+           retry(r->restart));
 }
 
 void AssetUpdateMessage::ShowNetworkDialog() {

@@ -19,19 +19,13 @@
 #include "ui/SwivelScrollViewStory.h"
 #include "update/AssetUpdater.h"
 #include "util/Debugger.h"
+#include "util/TrimSpaces.h"
 #include "util/Util.h"
 
 namespace Kiv {
 
 namespace {
 Engine::WeakRef<UpdateStory> g_instance;
-
-std::string Trim(const std::string& s) {
-    const char* ws = " \t\r\n";
-    const size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
 }  // namespace
 
 UpdateStory* UpdateStory::Instance() {
@@ -63,10 +57,6 @@ void UpdateStory::Awake() {
             for (auto& r : finger->gameObject()->GetComponentsInChildren<Engine::Renderer>(true))
                 r->sortingOrder = 20;
     if (auto* left = _Btn_Left.get()) left->SetActive(false);
-}
-
-void UpdateStory::OnDestroy() {
-    translate = nullptr;
 }
 
 void UpdateStory::ResetCircle() {
@@ -139,7 +129,7 @@ void UpdateStory::Start() {
     ResetCircle();
     if (translate)
         for (auto& text : gameObject()->GetComponentsInChildren<Engine::Text>(true))
-            text->set_text(translate(Trim(text->text())));
+            text->set_text(translate(std::string(TrimSpaces(text->text()))));
     if (pager) {
         pager->totalHorizontalWidth = pager->cellWidth * float(_count);
         if (auto* rect = Engine::RectTransform::Of(pager->gameObject())) {

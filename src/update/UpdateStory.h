@@ -46,7 +46,6 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void OnItemOn(int index);

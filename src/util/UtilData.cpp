@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "util/Format.h"
+#include "util/TrimSpaces.h"
 #include "util/Util.h"
 
 namespace Kiv {
@@ -26,12 +27,6 @@ namespace {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view TrimSpaces(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-    return s;
 }
 
 // Integer text: optional blanks, an optional sign, decimal digits, optional blanks.
@@ -79,6 +74,12 @@ std::mt19937& RandomEngine() {
 }
 
 }  // namespace
+
+std::string_view TrimSpaces(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
 
 int32_t Util::Int(double value) {
     double r = RoundHalfToEven(value);

@@ -178,16 +178,27 @@ TEST_F(PanelControllers, AnimCtrlChangePosByTypeRetargetsAndRebuilds) {
         assert(not ok and tostring(err):find("from 1"), tostring(err))
     )lua");
     EXPECT_EQ(panel->GetComponents<Engine::UITweener>().size(), 2u);
+    // Retargeted midway through the first tween: the running chain stops and never reports.
+    lua.DoString(R"lua(
+        done = 0
+        anim:SetStateCallback(T.Normal, function() done = done + 1 end)
+        anim:Play(T.Normal)
+    )lua");
+    Frames(1);
+    ASSERT_TRUE(panel->GetComponents<Engine::UITweener>()[0]->enabled());
     lua.DoString(R"lua(
         anim:ChangePosByType(T.Normal, 2, Vector3(-20, 30, 0))
         assert(anim.LayerContainerList[1].ChildList[2].To.x == -20)
-        anim:Play(T.Normal)
     )lua");
     auto tweens = panel->GetComponents<Engine::UITweener>();
     ASSERT_EQ(tweens.size(), 4u) << "a rebuild adds tweens";
     EXPECT_FALSE(tweens[0]->enabled()) << "the earlier ones stay, disabled";
     EXPECT_FALSE(tweens[1]->enabled());
     Frames(10);
+    lua.DoString("assert(done == 0, 'the stopped chain reported')");
+    lua.DoString("anim:Play(T.Normal)");
+    Frames(10);
+    lua.DoString("assert(done == 1)");
     EXPECT_NEAR(Anchored(panel.get()).x, -20.0f, 1e-3);
     EXPECT_NEAR(Anchored(panel.get()).y, 30.0f, 1e-3);
 }
@@ -276,7 +287,7 @@ TEST_F(AnimateCtrlTest, OnlyTheLastRequestOfAFrameIsAppliedLateInTheFrame) {
     EXPECT_EQ(log->Count(Kiv::LogLevel::Warning, "当前没有这样的type"), 1);
     EXPECT_FALSE(animator->enabled()) << "an unknown type switches the animator off";
 
-    // A text that does not parse fails in the late update and changes nothing.
+    // A text that does not parse fails in the late update and sets no parameter.
     for (const Case& c :
          {Case{2, "level", "2.5"}, Case{3, "speedUp", "fast"}, Case{1, "open", "yes"}}) {
         ctrl->SetAnimateState(c.type, c.key, c.data);
@@ -286,6 +297,7 @@ TEST_F(AnimateCtrlTest, OnlyTheLastRequestOfAFrameIsAppliedLateInTheFrame) {
     EXPECT_FLOAT_EQ(animator->GetFloat("speedUp"), 2.5f);
     EXPECT_TRUE(animator->GetBool("open"));
     EXPECT_FALSE(ctrl->hasStateChange);
+    EXPECT_TRUE(animator->enabled()) << "switched on before the text was read";
 }
 
 TEST_F(AnimateCtrlTest, AClipEventStopsTheAnimatorAndReachesLua) {

@@ -299,6 +299,9 @@ TEST_F(UpdateScreenTest, TheApplicationUpdateDialogOpensTheStore) {
     for (int i = 0; i < 5; ++i) engine->Step(0.5);
     EXPECT_EQ(PlatformDialog::ShownCount(), 1u) << "polling stopped";
     EXPECT_FALSE(screen->isDone);
+    EXPECT_FALSE(Application::isQuitRequested());
+    ASSERT_TRUE(PlatformDialog::PressPositive());
+    EXPECT_TRUE(Application::isQuitRequested()) << "the store page closes the game";
 }
 
 // A long download: the screen plays the updater's part on the shared record, since 100 MiB is

@@ -482,7 +482,7 @@ void ImageEx::GenerateTiledSprite(Engine::VertexHelper& vh) {
     quad(xMax, yMax, r.width, r.height, inner.z, inner.w, outer.z, outer.w);
 }
 
-// Horizontal and vertical fills; the radial fills show the whole sprite for now.
+// Horizontal and vertical fills cut one quad; the radial fills cut quarters (below).
 void ImageEx::GenerateFilledSprite(Engine::VertexHelper& vh) {
     vh.Clear();
     if (m_FillAmount < 0.001f) return;
@@ -516,7 +516,9 @@ void ImageEx::GenerateFilledSprite(Engine::VertexHelper& vh) {
 void ImageEx::GenerateRadialFill(Engine::VertexHelper& vh, const Vector4& v, const Vector4& uv) {
     const float amount = m_FillAmount;
     const bool clockwise = m_FillClockwise;
-    const int origin = m_FillOrigin;
+    // Lua can set any origin; out of range acts as the first, as after loading (it picks a
+    // corner of four).
+    const int origin = m_FillOrigin >= 0 && m_FillOrigin < 4 ? m_FillOrigin : 0;
     Corners xy, tex;
     if (m_FillMethod == FillMethod::Radial90) {
         Part(v, uv, 0, 0, 1, 1, xy, tex);
@@ -525,11 +527,14 @@ void ImageEx::GenerateRadialFill(Engine::VertexHelper& vh, const Vector4& v, con
     }
     if (m_FillMethod == FillMethod::Radial180) {
         // Two halves about the middle of the origin's edge, each a quarter of its own.
+        // The halves swap for top and right, so each turns about its corner at that middle.
+        const int even = origin > 1;
         for (int side = 0; side < 2; ++side) {
+            const bool first = side == even;
             if (origin % 2 == 0)  // bottom or top: left and right halves
-                Part(v, uv, side * 0.5f, 0, side * 0.5f + 0.5f, 1, xy, tex);
+                Part(v, uv, first ? 0 : 0.5f, 0, first ? 0.5f : 1, 1, xy, tex);
             else  // left or right: top and bottom halves
-                Part(v, uv, 0, side == 0 ? 0.5f : 0, 1, side == 0 ? 1 : 0.5f, xy, tex);
+                Part(v, uv, 0, first ? 0.5f : 0, 1, first ? 1 : 0.5f, xy, tex);
             const float val = clockwise ? amount * 2 - float(side) : amount * 2 - float(1 - side);
             if (RadialCut(xy, tex, std::clamp(val, 0.0f, 1.0f), clockwise, (side + origin + 3) % 4))
                 AddCorners(vh, xy, tex, color());

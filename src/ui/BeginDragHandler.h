@@ -1,28 +1,20 @@
 #pragma once
 // One plain drag start callback on an object, for code that wants no more than that.
-#include <functional>
 #include <string>
 
-#include "engine/core/Behaviour.h"
 #include "engine/ui/EventHandlers.h"
-
-namespace Engine {
-class GameObject;
-class PointerEventData;
-}  // namespace Engine
+#include "ui/DragCallbackHandler.h"
 
 namespace Kiv {
 
-class BeginDragHandler : public Engine::Behaviour, public Engine::IBeginDragHandler {
+class BeginDragHandler : public DragCallbackHandler<BeginDragHandler>,
+                         public Engine::IBeginDragHandler {
 public:
     std::string TypeName() const override { return "Kiv.BeginDragHandler"; }
 
-    // The handler on the object, added when missing; null for a null object.
-    static BeginDragHandler* Get(Engine::GameObject* go);
+    DragCallback onBeginDrag;
 
-    std::function<void(Engine::PointerEventData*)> onBeginDrag;
-
-    void OnBeginDrag(Engine::PointerEventData& e) override;
+    void OnBeginDrag(Engine::PointerEventData& e) override { Call(onBeginDrag, e); }
     // Drops the callback.
     void Destroy() { onBeginDrag = nullptr; }
 

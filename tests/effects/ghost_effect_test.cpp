@@ -216,6 +216,8 @@ TEST_F(GhostEffectTest, TemplatesAndSourcesItCannotUse) {
             EXPECT_TRUE(Logged(c.warning)) << c.name;
             EXPECT_FALSE(fx->enabled()) << c.name;
             EXPECT_TRUE(Ghosts(*fx).empty()) << c.name;
+            Advance(0);  // the destroyed copy goes at the end of the frame
+            EXPECT_FALSE(GameObject::Find("bad(Clone)")) << c.name << ": the copy is not left";
         } else {
             EXPECT_TRUE(fx->enabled()) << c.name;
             EXPECT_EQ(Ghosts(*fx).size(), 1u) << c.name;

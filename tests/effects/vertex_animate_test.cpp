@@ -92,6 +92,15 @@ TEST(VertexAnimateTest, EachMaterialGetsOnlyThePropertiesItHasOnceAtStart) {
     const auto b = Kiv::VertexAnimate::GetRandomData(va->minDirection, va->maxDirection);
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.z, b.z);
+    // Each axis drawn within its own range, over many draws.
+    for (int i = 0; i < 200; ++i) {
+        const auto d = Kiv::VertexAnimate::GetRandomData(va->minDirection, va->maxDirection);
+        EXPECT_GE(d.x, -1);
+        EXPECT_LE(d.x, 1);
+        EXPECT_EQ(d.y, 2);
+        EXPECT_GE(d.z, 0);
+        EXPECT_LE(d.z, 0.5f);
+    }
 }
 
 TEST(VertexAnimateTest, AModelWithoutMaterialsIsLoggedAndLeftAlone) {

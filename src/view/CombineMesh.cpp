@@ -140,14 +140,7 @@ std::shared_ptr<GameObject> CombineMesh::Create(const std::string& path1, const 
                                                 const std::string& path3,
                                                 const Engine::Vector3& pos,
                                                 const Engine::Quaternion& rotation) {
-    auto go = RM().SpawnGameObject(path1, pos, rotation, false);
-    if (!go) return nullptr;
-    go->SetActive(true);
-    Merge(go.get(), {path2, path3});
-    // Its components start over with the new renderer.
-    go->SetActive(false);
-    go->SetActive(true);
-    return go;
+    return Create(pos, rotation, path1, path2, path3, "", "");
 }
 
 std::shared_ptr<GameObject> CombineMesh::Create(const Engine::Vector3& pos,
@@ -159,6 +152,7 @@ std::shared_ptr<GameObject> CombineMesh::Create(const Engine::Vector3& pos,
     if (!go) return nullptr;
     go->SetActive(true);
     Merge(go.get(), {path2, path3, path4, path5});
+    // Its components start over with the new renderer.
     go->SetActive(false);
     go->SetActive(true);
     return go;

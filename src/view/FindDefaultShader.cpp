@@ -6,6 +6,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Renderer.h"
 #include "util/Debugger.h"
+#include "util/Util.h"
 
 namespace Kiv {
 
@@ -17,12 +18,6 @@ const bool kRegistered = [] {
     return true;
 }();
 
-std::string PathOf(Engine::Transform* t) {
-    std::string path = t->gameObject()->name();
-    for (Engine::Transform* p = t->parent(); p; p = p->parent())
-        path = p->gameObject()->name() + "/" + path;
-    return path;
-}
 }  // namespace
 
 std::vector<std::string> FindDefaultShader::Find() {
@@ -31,7 +26,7 @@ std::vector<std::string> FindDefaultShader::Find() {
         for (const auto& m : r->sharedMaterials) {
             std::string shader = m ? (m->shader ? m->shader->name() : m->shaderName) : "";
             if (shader.find("Standard") == std::string::npos) continue;
-            found.push_back(PathOf(r->transform()));
+            found.push_back(Util::GetGameObjectAbsPath(r->gameObject()));
             Debugger::Log(found.back());
             break;
         }

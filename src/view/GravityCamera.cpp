@@ -28,9 +28,8 @@ const bool kRegistered = [] {
     return true;
 }();
 
-// Rotations as equal as the engine's comparison takes them.
 bool Same(const Engine::Quaternion& a, const Engine::Quaternion& b) {
-    return std::abs(Engine::Quaternion::Dot(a, b)) > 1 - 1e-6f;
+    return Engine::Quaternion::Angle(a, b) == 0;
 }
 }  // namespace
 

@@ -25,9 +25,8 @@ const bool kRegistered = [] {
 }  // namespace
 
 bool ScenePostEffect::CheckResources() {
-    CheckSupport(false);
+    CheckSupport();
     scenePostMaterial = CheckShaderAndCreateMaterial(scenePostShader, scenePostMaterial);
-    if (!isSupported()) NotSupported();
     return isSupported();
 }
 

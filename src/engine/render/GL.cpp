@@ -9,7 +9,6 @@ struct State {
     int mode = -1;
     std::vector<Vector3> pending;
     std::vector<GL::Quad> quads;
-    int depth = 0;
 };
 State& S() {
     static State s;
@@ -20,12 +19,8 @@ State& S() {
 void GL::SetPass(std::shared_ptr<Material> material) {
     S().material = std::move(material);
 }
-void GL::PushMatrix() {
-    ++S().depth;
-}
-void GL::PopMatrix() {
-    if (S().depth > 0) --S().depth;
-}
+void GL::PushMatrix() {}
+void GL::PopMatrix() {}
 void GL::Begin(int mode) {
     S().mode = mode;
     S().pending.clear();

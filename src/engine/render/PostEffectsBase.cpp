@@ -13,7 +13,7 @@ void PostEffectsBase::Start() {
     StartEffect();
 }
 
-bool PostEffectsBase::CheckSupport(bool) {
+bool PostEffectsBase::CheckSupport() {
     _isSupported = true;
     if (!SystemInfo::supportsImageEffects()) {
         NotSupported();

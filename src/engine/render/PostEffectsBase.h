@@ -23,9 +23,8 @@ protected:
     // Runs after the resource check when the effect starts.
     virtual void StartEffect() {}
 
-    // Whether the device runs image effects (and the depth texture when asked); switches the
-    // effect off when it does not.
-    bool CheckSupport(bool needDepth = false);
+    // Whether the device runs image effects; switches the effect off when it does not.
+    bool CheckSupport();
     // The existing material when it already uses the shader; a new one otherwise; null when the
     // shader is missing or the device cannot run it.
     std::shared_ptr<Material> CheckShaderAndCreateMaterial(

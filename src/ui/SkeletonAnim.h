@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
 #include "ui/AnimatorEntity.h"
 
 namespace Kiv {
@@ -18,3 +19,18 @@ public:
 };
 
 }  // namespace Kiv
+
+namespace Engine {
+// Templates write an entity as [animator, layer, state] and a record as
+// [skeAnimName, [entity, ...]]; a record or entity object itself is taken as it is.
+template <>
+struct ValueTraits<std::shared_ptr<Kiv::AnimatorEntity>> {
+    static Value To(const std::shared_ptr<Kiv::AnimatorEntity>& e);
+    static bool From(const Value& v, std::shared_ptr<Kiv::AnimatorEntity>& out);
+};
+template <>
+struct ValueTraits<std::shared_ptr<Kiv::SkeletonAnim>> {
+    static Value To(const std::shared_ptr<Kiv::SkeletonAnim>& a);
+    static bool From(const Value& v, std::shared_ptr<Kiv::SkeletonAnim>& out);
+};
+}  // namespace Engine

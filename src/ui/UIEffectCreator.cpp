@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/core/CurveValue.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -24,6 +25,49 @@ std::string RootName(const Engine::Component& c) {
     Engine::Transform* root = c.transform() ? c.transform()->root() : nullptr;
     return root && root->gameObject() ? root->gameObject()->name() : std::string();
 }
+
+// Content refers to stored templates; code and older setups hand in live objects.
+std::shared_ptr<Engine::GameObject> Spawn(const Engine::Object& asset, Engine::Transform* parent) {
+    if (auto* t = dynamic_cast<const Engine::Template*>(&asset))
+        return Engine::Instantiate(*t, parent, false);
+    if (auto* go = dynamic_cast<const Engine::GameObject*>(&asset))
+        return Engine::Instantiate(*go, parent, false);
+    return nullptr;
+}
+
+bool CanSpawn(const std::shared_ptr<Engine::Object>& asset) {
+    return Engine::IsAlive(asset) && (dynamic_cast<const Engine::Template*>(asset.get()) ||
+                                      dynamic_cast<const Engine::GameObject*>(asset.get()));
+}
+
+// One run of a system: its duration, the start lifetime and the start delay.
+float RunOf(const Engine::ParticleSystem& ps) {
+    return ps.duration + ps.startLifetime.curveMultiplier + ps.startDelay;
+}
+
+// The template's particle systems as a copy would have them, without building one.
+float TemplateDuration(const Engine::Template& t) {
+    const auto& reg = Engine::TypeRegistry::Get();
+    const auto& nodes = t.nodes();
+    std::vector<char> active(nodes.size(), 0);
+    float longest = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {  // depth-first: parents come first
+        const auto& n = nodes[i];
+        active[i] = n.active && (n.parent < 0 || active[size_t(n.parent)]);
+        if (!active[i]) continue;
+        for (const auto& c : n.components) {
+            const Engine::TypeInfo* info = reg.Find(c.type);
+            if (!info || !info->IsA("Engine.ParticleSystem")) continue;
+            auto ps = std::dynamic_pointer_cast<Engine::ParticleSystem>(reg.Create(c.type));
+            if (!ps) continue;
+            for (const auto& [name, value] : c.fields)
+                if (const auto* f = info->FindField(name); f && f->set) f->set(*ps, value);
+            if (ps->loop) return -1;
+            longest = std::max(longest, RunOf(*ps));
+        }
+    }
+    return longest;
+}
 }  // namespace
 
 void UIEffectCreator::RegisterType() {
@@ -35,6 +79,7 @@ void UIEffectCreator::RegisterType() {
             .Field("count", &U::count)
             .Field("effectAsset", &U::effectAsset)
             .Field("fadeIn", &U::fadeIn)
+            .Field("showCurve", &U::showCurve)
             .Field("isBelow", &U::isBelow)
             .Field("awakeInit", &U::awakeInit)
             .Field("isAutoRemove", &U::isAutoRemove)
@@ -54,14 +99,15 @@ void UIEffectCreator::Start() {
 
 void UIEffectCreator::InitEffectAsset() {
     if (!effectObjects.empty()) return;
-    if (!Engine::IsAlive(effectAsset)) {
+    if (!CanSpawn(effectAsset)) {
         Debugger::LogInfo("Effect is missing, target object is {0} - {1}",
                           gameObject() ? gameObject()->name() : std::string(), RootName(*this));
         set_enabled(false);
         return;
     }
     for (int i = 1; i <= count; ++i) {
-        auto copy = Engine::Instantiate(*effectAsset, transform(), false);
+        auto copy = Spawn(*effectAsset, transform());
+        if (!copy) continue;
         copy->transform()->set_localRotation(
             Engine::Quaternion::Euler(0, 0, float(i) / float(count) * 360.0f));
         effectObjects.push_back(copy);
@@ -98,12 +144,14 @@ void UIEffectCreator::ChangeEffectOrderLayer() {
 }
 
 float UIEffectCreator::GetEffectDuration() const {
-    if (!Engine::IsAlive(effectAsset)) return -1;
+    if (!CanSpawn(effectAsset)) return -1;
+    if (auto* t = dynamic_cast<const Engine::Template*>(effectAsset.get()))
+        return TemplateDuration(*t);
+    auto* go = static_cast<const Engine::GameObject*>(effectAsset.get());
     float longest = 0;
-    for (auto& ps : effectAsset->GetComponentsInChildren<Engine::ParticleSystem>(false)) {
+    for (auto& ps : go->GetComponentsInChildren<Engine::ParticleSystem>(false)) {
         if (ps->loop) return -1;
-        longest = std::max(longest,
-                           ps->duration + ps->startLifetime.curveMultiplier + ps->startDelay);
+        longest = std::max(longest, RunOf(*ps));
     }
     return longest;
 }

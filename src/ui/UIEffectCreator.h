@@ -18,7 +18,7 @@ public:
     std::string TypeName() const override { return "Kiv.UIEffectCreator"; }
 
     int count = 1;
-    std::shared_ptr<Engine::GameObject> effectAsset;
+    std::shared_ptr<Engine::Object> effectAsset;  // a stored template or a live object
     bool fadeIn = false;
     Engine::AnimationCurve showCurve;
     Engine::WeakRef<Engine::GameObject> rootObj;

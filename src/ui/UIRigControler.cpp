@@ -7,6 +7,61 @@
 #include "ui/UIResources.h"
 #include "util/Debugger.h"
 
+namespace Engine {
+
+Value ValueTraits<std::shared_ptr<Kiv::AnimatorEntity>>::To(
+    const std::shared_ptr<Kiv::AnimatorEntity>& e) {
+    if (!e) return {};
+    return Value::Array{ValueTraits<WeakRef<Animator>>::To(e->animator), Value(e->layer),
+                        Value(e->state)};
+}
+
+bool ValueTraits<std::shared_ptr<Kiv::AnimatorEntity>>::From(
+    const Value& v, std::shared_ptr<Kiv::AnimatorEntity>& out) {
+    if (v.isNull()) return out = nullptr, true;
+    if (v.isObject()) {
+        out = std::dynamic_pointer_cast<Kiv::AnimatorEntity>(v.AsObject());
+        return out || !v.AsObject();
+    }
+    const auto* a = v.AsArray();
+    if (!a || a->size() != 3) return false;
+    auto e = std::make_shared<Kiv::AnimatorEntity>();
+    if (!ValueTraits<WeakRef<Animator>>::From((*a)[0], e->animator) ||
+        !ValueTraits<std::string>::From((*a)[1], e->layer) ||
+        !ValueTraits<std::string>::From((*a)[2], e->state))
+        return false;
+    out = std::move(e);
+    return true;
+}
+
+Value ValueTraits<std::shared_ptr<Kiv::SkeletonAnim>>::To(
+    const std::shared_ptr<Kiv::SkeletonAnim>& a) {
+    if (!a) return {};
+    return Value::Array{Value(a->skeAnimName),
+                        ValueTraits<std::vector<std::shared_ptr<Kiv::AnimatorEntity>>>::To(
+                            a->animatorList)};
+}
+
+bool ValueTraits<std::shared_ptr<Kiv::SkeletonAnim>>::From(
+    const Value& v, std::shared_ptr<Kiv::SkeletonAnim>& out) {
+    if (v.isNull()) return out = nullptr, true;
+    if (v.isObject()) {
+        out = std::dynamic_pointer_cast<Kiv::SkeletonAnim>(v.AsObject());
+        return out || !v.AsObject();
+    }
+    const auto* a = v.AsArray();
+    if (!a || a->size() != 2) return false;
+    auto anim = std::make_shared<Kiv::SkeletonAnim>();
+    if (!ValueTraits<std::string>::From((*a)[0], anim->skeAnimName) ||
+        !ValueTraits<std::vector<std::shared_ptr<Kiv::AnimatorEntity>>>::From((*a)[1],
+                                                                               anim->animatorList))
+        return false;
+    out = std::move(anim);
+    return true;
+}
+
+}  // namespace Engine
+
 namespace Kiv {
 
 namespace {
@@ -19,6 +74,7 @@ void UIRigControler::RegisterType() {
         using U = UIRigControler;
         Engine::TypeRegistry::Get()
             .Register<U, Engine::Behaviour>("Kiv.UIRigControler")
+            .Field("skeletonAnims", &U::skeletonAnims)
             .Field("testAnim", &U::testAnim)
             .Field("testAnimLoop", &U::testAnimLoop)
             .Field("rigPath", &U::rigPath);
@@ -39,6 +95,19 @@ void UIRigControler::Awake() {
         set_enabled(false);
         return;
     }
+    // The graphic may not have woken yet; its data may also come later (see Resubscribe).
+    skeletonGraphic->Initialize(false);
+    Subscribe();
+}
+
+void UIRigControler::Update() {
+    Resubscribe();
+}
+
+void UIRigControler::Resubscribe() {
+    Engine::SkeletalGraphic* g = skeletonGraphic.get();
+    if (!g || g->stateGeneration() == _eventGeneration) return;
+    Unsubscribe();
     Subscribe();
 }
 
@@ -72,6 +141,7 @@ void UIRigControler::RunAnimation(const std::string& animationName, bool loop,
                              " skeletonGraphic 没有对应的组件，事件名字:" + animationName);
         return;
     }
+    Resubscribe();
     Engine::SkeletalAnimationState* state = g->animationState();
     if (auto* old = StateOf(_actionGeneration)) old->RemoveCompleteHandler(action);
     action = 0;
@@ -111,8 +181,11 @@ void UIRigControler::ChangeMaterial(const std::string& matPath) {
 void UIRigControler::ChangeRigData(const std::string& path) {
     rigPath = path;
     if (path.empty()) return;
-    auto data = std::dynamic_pointer_cast<Engine::SkeletalData>(
-        UIResources::SpawnRawResources(path, Engine::AssetType::ObjectType()));
+    auto loaded = UIResources::SpawnRawResources(path, Engine::AssetType::ObjectType());
+    auto data = std::dynamic_pointer_cast<Engine::SkeletalData>(loaded);
+    if (!data)
+        Debugger::LogWarning("UIRigControler.ChangeRigData {0}: {1}", path,
+                             loaded ? "not skeletal data" : "not found");
     Engine::SkeletalGraphic* g = skeletonGraphic.get();
     if (!g) return;
     g->skeletalData = data;
@@ -166,6 +239,7 @@ void UIRigControler::HideGobj() {
 void UIRigControler::RunAnimForDebug() {
     Engine::SkeletalGraphic* g = skeletonGraphic.get();
     if (!g || !g->animationState() || g->startingAnimation.empty()) return;
+    Resubscribe();
     g->animationState()->SetAnimation(0, g->startingAnimation, testAnimLoop);
 }
 

@@ -52,6 +52,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -59,6 +60,8 @@ private:
     Engine::SkeletalAnimationState* StateOf(int generation) const;
     void Subscribe();
     void Unsubscribe();
+    // Follows the graphic to its current state (a new one after each Initialize with data).
+    void Resubscribe();
 
     int _eventHandler = 0;
     int _eventGeneration = -1;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -13,6 +14,7 @@
 #include "engine/assets/Material.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/lua/LuaState.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SkeletalGraphic.h"
@@ -194,6 +196,77 @@ TEST_F(RigControler, EventsActivateAndPlayTheAnimatorsListedForTheirName) {
          {"rig:SetRigAnimatorState('x', 3, 0)", "rig:SetRigAnimatorState('x', 0, 1)",
           "rig:SetRigAnimatorState('x', -1, 0)"})
         EXPECT_NE(KivTest::LuaErrorOf(lua, bad), "") << bad;
+}
+
+// Content lists the animators each event starts; the controller is listed before the graphic,
+// so it wakes first.
+TEST_F(RigControler, TemplatesListTheAnimatorsEachEventStarts) {
+    auto controller = std::make_shared<Engine::AnimatorController>();
+    auto clip = std::make_shared<Engine::AnimationClip>();
+    clip->set_name("show");
+    clip->length = 1;
+    controller->animationClips = {clip};
+    controller->states = {{"Idle", "show", 1}, {"Show", "show", 1}};
+    controller->defaultState = "Idle";
+    std::map<std::string, std::shared_ptr<Engine::Object>> stored{
+        {"Rig/boss.asset", Rig()}, {"Anim/spark.controller", controller}};
+    auto templ = Engine::Template::Parse(
+        R"({"name": "Boss", "transform": {"rect": {}}, "components": [
+            {"type": "Kiv.UIRigControler", "fields": {"skeletonAnims": [
+                ["hit", [[{"ref": "spark"}, "Base", "Show"]]], ["roar", []]]}},
+            {"type": "Engine.SkeletalGraphic", "fields": {
+                "skeletalData": {"asset": "Rig/boss.asset"}}}],
+          "children": [{"name": "spark", "id": "spark", "active": false,
+            "transform": {"rect": {}}, "components": [{"type": "Engine.Animator", "fields": {
+                "runtimeAnimatorController": {"asset": "Anim/spark.controller"}}}]}]})",
+        [&](std::string_view path, std::string_view) {
+            auto it = stored.find(std::string(path));
+            return it == stored.end() ? nullptr : it->second;
+        });
+    ASSERT_NE(templ, nullptr);
+    auto boss = Engine::Instantiate(*templ);
+    auto r = boss->GetComponent<Kiv::UIRigControler>();
+    auto spark = boss->transform()->Find("spark")->gameObject();
+    auto sparkAnimator = spark->GetComponent<Engine::Animator>();
+    ASSERT_EQ(r->skeletonAnims.size(), 2u);
+    const auto& hit = r->skeletonAnims[0];
+    EXPECT_EQ(hit->skeAnimName, "hit");
+    ASSERT_EQ(hit->animatorList.size(), 1u);
+    EXPECT_EQ(hit->animatorList[0]->animator.get(), sparkAnimator.get());
+    EXPECT_EQ(hit->animatorList[0]->layer, "Base");
+    EXPECT_EQ(r->skeletonAnims[1]->skeAnimName, "roar");
+    EXPECT_TRUE(r->skeletonAnims[1]->animatorList.empty());
+    r->RunAnimation("idle", false, nullptr);
+    Run(0.625);
+    EXPECT_TRUE(spark->activeSelf());
+    EXPECT_TRUE(sparkAnimator->GetCurrentAnimatorStateInfo(0).IsName("Show"));
+}
+
+// The graphic gets its data after the controller woke: the controller follows the new state,
+// whether Lua then plays an animation or the graphic starts one itself.
+TEST_F(RigControler, DataArrivingAfterTheControllerWokeStillRaisesItsEvents) {
+    for (bool starting : {false, true}) {
+        SCOPED_TRACE(starting ? "starting animation" : "RunAnimation");
+        auto late = Engine::RectTransform::CreateGameObject("Late");
+        auto g = late->AddComponent<Engine::SkeletalGraphic>();  // no data: no state yet
+        auto r = late->AddComponent<Kiv::UIRigControler>();
+        auto child = Engine::RectTransform::CreateGameObject("spark", late->transform());
+        child->SetActive(false);
+        auto entity = std::make_shared<Kiv::AnimatorEntity>();
+        entity->animator =
+            Engine::WeakRef<Engine::Animator>(child->AddComponent<Engine::Animator>());
+        auto anim = std::make_shared<Kiv::SkeletonAnim>();
+        anim->skeAnimName = "hit";
+        anim->animatorList = {entity};
+        r->skeletonAnims = {anim};
+        g->skeletalData = Rig();
+        if (starting) g->startingAnimation = "idle";
+        g->Initialize(false);
+        if (!starting) r->RunAnimation("idle", false, nullptr);
+        Run(0.75);
+        EXPECT_TRUE(child->activeSelf());
+        EXPECT_EQ(g->animationState()->eventHandlerCount(), 1u);
+    }
 }
 
 TEST_F(RigControler, MaterialAndSkeletalDataComeFromTheResourceManager) {

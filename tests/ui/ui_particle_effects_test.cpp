@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/Screen.h"
@@ -131,10 +133,11 @@ TEST_F(UIParticleEffects, CopiesAreTurnedEvenlyAndSortedAgainstTheCanvas) {
 TEST_F(UIParticleEffects, DurationIsTheLongestRunOrMinusOneForALoop) {
     auto creator = Ui("holder", canvasGo.get())->AddComponent<Kiv::UIEffectCreator>();
     EXPECT_EQ(creator->GetEffectDuration(), -1) << "no template";
-    creator->effectAsset = Effect();
+    auto fx = Effect();
+    creator->effectAsset = fx;
     EXPECT_FLOAT_EQ(creator->GetEffectDuration(), 3.5f);
     auto longer = GameObject::Create("longer");
-    longer->transform()->SetParent(creator->effectAsset->transform(), false);
+    longer->transform()->SetParent(fx->transform(), false);
     auto longerPs = longer->AddComponent<Engine::ParticleSystem>();
     longerPs->duration = 3;
     longerPs->loop = false;
@@ -225,6 +228,54 @@ TEST_F(UIParticleEffects, FadeScalesEachRenderersFirstSeenTintAlongTheCurve) {
     EXPECT_FLOAT_EQ(tint[1], 0.5f);
     EXPECT_FLOAT_EQ(
         templ->GetComponent<Engine::Renderer>()->sharedMaterial()->GetColor("_TintColor")[3], 0.8f);
+}
+
+// Content names the effect by asset path (a stored template) and writes the fade curve: the
+// copies come from the template, fade along the curve and go after the template's run.
+TEST_F(UIParticleEffects, ContentTemplatesSpawnFadeAndTimeTheirCopies) {
+    auto tinted = std::make_shared<Engine::Material>();
+    tinted->SetColor("_TintColor", {1, 1, 1, 0.8f});
+    std::map<std::string, std::shared_ptr<Engine::Object>> stored{{"Mat/tint.mat", tinted}};
+    auto resolve = [&](std::string_view path, std::string_view) {
+        auto it = stored.find(std::string(path));
+        return it == stored.end() ? nullptr : it->second;
+    };
+    // The inactive child's looping system does not count: one run is 1.5 + 0.75 + 0.25 s.
+    stored["Fx/burst.prefab"] = Engine::Template::Parse(R"({"name": "burst", "components": [
+        {"type": "Engine.ParticleSystem", "fields": {
+            "duration": 1.5, "loop": false, "startLifetime": 0.75, "startDelay": 0.25}},
+        {"type": "Engine.ParticleSystemRenderer", "fields": {
+            "sharedMaterials": [{"asset": "Mat/tint.mat", "type": "Engine.Material"}]}}],
+        "children": [{"name": "off", "active": false, "components": [
+            {"type": "Engine.ParticleSystem", "fields": {"duration": 9, "loop": true}}]}]})",
+                                                        resolve);
+    ASSERT_NE(stored["Fx/burst.prefab"], nullptr);
+    auto holderTemplate = Engine::Template::Parse(R"({"name": "holder", "transform": {"rect": {}},
+        "components": [{"type": "Kiv.UIEffectCreator", "fields": {
+            "count": 2, "effectAsset": {"asset": "Fx/burst.prefab", "type": "Engine.Template"},
+            "fadeIn": true, "showCurve": [[0, 0, 0.5, 0.5], [2, 1, 0.5, 0.5]],
+            "isAutoRemove": true}}]})",
+                                                  resolve);
+    ASSERT_NE(holderTemplate, nullptr);
+    auto holder = Engine::Instantiate(*holderTemplate, canvasGo->transform());
+    auto creator = holder->GetComponent<Kiv::UIEffectCreator>();
+    ASSERT_TRUE(creator->enabled());
+    ASSERT_EQ(creator->effectObjects.size(), 2u);
+    EXPECT_EQ(creator->effectObjects[1]->name(), "burst(Clone)");
+    EXPECT_FLOAT_EQ(creator->GetEffectDuration(), 2.5f);
+    auto copy = creator->effectObjects[0];
+    auto alpha = [&] {
+        return copy->GetComponent<Engine::Renderer>()->materials()[0]->GetColor("_TintColor")[3];
+    };
+    engine.Step(0.5);
+    engine.Step(0.5);  // evaluated at 0.5 s
+    EXPECT_FLOAT_EQ(alpha(), 0.8f * 0.25f);
+    engine.Step(0.5);
+    engine.Step(0.5);
+    EXPECT_FALSE(copy->IsDestroyed());
+    engine.Step(0.5);
+    EXPECT_TRUE(copy->IsDestroyed());
+    EXPECT_TRUE(creator->effectObjects.empty());
 }
 
 TEST_F(UIParticleEffects, MissingTemplateIsLoggedAndSwitchesTheCreatorOff) {

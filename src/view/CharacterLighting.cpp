@@ -93,9 +93,9 @@ void CharacterLighting::ComputeBounds() {
         auto* r = ref.get();
         if (!r) continue;
         if (first)
-            _bounds = r->bounds;
+            _bounds = r->worldBounds();
         else
-            _bounds.Encapsulate(r->bounds);
+            _bounds.Encapsulate(r->worldBounds());
         first = false;
     }
 }

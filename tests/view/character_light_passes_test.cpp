@@ -48,7 +48,7 @@ struct CharacterLightPassesTest : ::testing::Test {
         auto root = GameObject::Create("hero");
         root->transform()->set_position(at);
         auto body = GameObject::Create("body");
-        body->transform()->SetParent(root->transform());
+        body->transform()->SetParent(root->transform(), false);
         auto r = body->AddComponent<Renderer>();
         for (int i = 0; i < 3; ++i) {
             auto m = std::make_shared<Material>();
@@ -57,7 +57,7 @@ struct CharacterLightPassesTest : ::testing::Test {
             m->SetColor("_Color", {0.1f * i, 0, 0, 1});
             r->sharedMaterials.push_back(m);
         }
-        r->bounds = Bounds(at + Vector3(0, 1, 0), Vector3(2, 2, 2));
+        r->bounds = Bounds(Vector3(0, 1, 0), Vector3(2, 2, 2));
         auto rig = root->AddComponent<CharacterLighting>();
         rig->lights[1].type = LightingType::Point;
         rig->lights[1].position = {0, 3, 0};

@@ -42,10 +42,10 @@ struct CharacterLightingTest : ::testing::Test {
         auto root = GameObject::Create("hero");
         root->transform()->set_position(at);
         auto body = GameObject::Create("body");
-        body->transform()->SetParent(root->transform());
+        body->transform()->SetParent(root->transform(), false);
         auto r = body->AddComponent<Renderer>();
         r->sharedMaterials = std::move(mats);
-        r->bounds = Bounds(at + Vector3(0, 1, 0), Vector3(2, 2, 2));
+        r->bounds = Bounds(Vector3(0, 1, 0), Vector3(2, 2, 2));
         return root;
     }
     void NextFrame() { engine.Step(1.0 / 30); }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -73,6 +75,30 @@ const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
         _own.push_back(m.get());
     }
     return sharedMaterials;
+}
+
+// The world box of what a renderer draws: its mesh's vertices (else its own bounds) through
+// the object's transform, so the box follows the object.
+Bounds Renderer::worldBounds() const {
+    const Mesh* mesh = nullptr;
+    if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(this))
+        mesh = skinned->sharedMesh.get();
+    else if (auto filter = GetComponent<MeshFilter>())
+        mesh = filter->sharedMesh.get();
+    Bounds local = bounds;
+    if (mesh && !mesh->vertices.empty()) {
+        local = Bounds(mesh->vertices.front(), Vector3());
+        for (const auto& v : mesh->vertices) local.Encapsulate(v);
+    }
+    Transform* t = transform();
+    if (!t) return local;
+    const Matrix4x4 m = t->localToWorldMatrix();
+    const Vector3 mn = local.min(), mx = local.max();
+    Bounds world(m.MultiplyPoint3x4(mn), Vector3());
+    for (int i = 1; i < 8; ++i)
+        world.Encapsulate(m.MultiplyPoint3x4(
+            Vector3(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z)));
+    return world;
 }
 
 std::shared_ptr<Material> Renderer::material() {

@@ -23,8 +23,11 @@ public:
     int sortingOrder = 0;
     bool receiveShadows = true;
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
-    // Box in the object's own space, for a renderer whose mesh gives none (see VisibilityPass).
+    // Box in the object's own space, for a renderer whose mesh gives none.
     Bounds bounds;
+    // The world box of what it draws: its mesh's vertices (else `bounds`) through the object's
+    // transform, so the box follows the object.
+    Bounds worldBounds() const;
     // Where its baked light sits in the light map: scale (x, y) and offset (z, w).
     int lightmapIndex = -1;
     Vector4 lightmapScaleOffset{1, 1, 0, 0};

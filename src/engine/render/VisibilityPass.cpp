@@ -40,8 +40,8 @@ struct Pass {
         runtime = &Runtime::Current();
         auto token = std::make_shared<int>(0);
         hookAlive = token;
-        hook = runtime->AddPhaseHook(FramePhase::AfterLateUpdate,
-                                     [token] { VisibilityPass::Run(); });
+        hook =
+            runtime->AddPhaseHook(FramePhase::AfterLateUpdate, [token] { VisibilityPass::Run(); });
     }
     void Unhook() {
         if (!empty() || !runtime) return;
@@ -54,30 +54,6 @@ struct Pass {
 Pass& State() {
     static auto* pass = new Pass();
     return *pass;
-}
-
-// The world box of what a renderer draws: its mesh's vertices (else its own bounds) through
-// the object's transform, so the box follows the object.
-Bounds WorldBounds(const Renderer& r) {
-    const Mesh* mesh = nullptr;
-    if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r))
-        mesh = skinned->sharedMesh.get();
-    else if (auto filter = r.GetComponent<MeshFilter>())
-        mesh = filter->sharedMesh.get();
-    Bounds local = r.bounds;
-    if (mesh && !mesh->vertices.empty()) {
-        local = Bounds(mesh->vertices.front(), Vector3());
-        for (const auto& v : mesh->vertices) local.Encapsulate(v);
-    }
-    Transform* t = r.transform();
-    if (!t) return local;
-    const Matrix4x4 m = t->localToWorldMatrix();
-    const Vector3 mn = local.min(), mx = local.max();
-    Bounds world(m.MultiplyPoint3x4(mn), Vector3());
-    for (int i = 1; i < 8; ++i)
-        world.Encapsulate(m.MultiplyPoint3x4(
-            Vector3(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z)));
-    return world;
 }
 
 struct CameraView {
@@ -132,7 +108,7 @@ void VisibilityPass::Run() {
         if (!go) continue;
         const int bit = 1 << (go->layer() & 31);
         bool seen = false;
-        const Bounds box = views.empty() ? Bounds() : WorldBounds(*r);
+        const Bounds box = views.empty() ? Bounds() : r->worldBounds();
         for (const auto& v : views) {
             if ((v.mask & bit) && GeometryUtility::TestPlanesAABB(v.planes, box)) {
                 seen = true;

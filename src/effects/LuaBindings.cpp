@@ -4,6 +4,7 @@
 
 #include "effects/ArrowManager.h"
 #include "effects/AssociateEffect.h"
+#include "effects/AuthoringComponents.h"
 #include "effects/AutoDestroy.h"
 #include "effects/FrameAnimator.h"
 #include "effects/GhostEffect.h"
@@ -314,6 +315,7 @@ void BindTemplateComponents(Engine::LuaState& lua) {
     using namespace Kiv;
     AssociateEffect::RegisterTypes();
     AutoDestroy::RegisterTypes();
+    RegisterAuthoringComponents();
     FrameAnimator::RegisterTypes();
     GhostEffect::RegisterTypes();
     HitEffectPlayer::RegisterTypes();

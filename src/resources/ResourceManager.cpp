@@ -18,7 +18,6 @@
 #include "resources/PrefabLink.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceAssert.h"
-#include "ui/UILoopTellMe.h"
 #include "ui/UIResources.h"
 #include "util/Debugger.h"
 #include "util/Util.h"
@@ -156,11 +155,10 @@ std::string ResourceManager::JoinPath(const std::string& a, const std::string& b
 
 void ResourceManager::Awake() {
     g_instance = this;
-    UILoopTellMe::rawResourceLoader() = [](const std::string& path, const Engine::AssetType& type) {
-        auto* rm = ResourceManager::Instance();
-        return rm ? rm->SpawnRawResources(path, type) : nullptr;
-    };
-    UIResources::loader() = {UILoopTellMe::rawResourceLoader(),
+    UIResources::loader() = {[](const std::string& path, const Engine::AssetType& type) {
+                                 auto* rm = ResourceManager::Instance();
+                                 return rm ? rm->SpawnRawResources(path, type) : nullptr;
+                             },
                              [](const std::string& path) {
                                  auto* rm = ResourceManager::Instance();
                                  return rm ? rm->SpawnGameObject(path) : nullptr;

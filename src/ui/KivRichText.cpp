@@ -350,8 +350,17 @@ void KivRichText::set_WordBreak(bool value) {
 
 void KivRichText::SetRectSize(float width, float height) {
     if (auto* rt = Engine::RectTransform::Of(gameObject())) {
-        rt->SetSizeWithCurrentAnchors(0, width);
-        rt->SetSizeWithCurrentAnchors(1, height);
+        // Both sides in one change: the text hears it and lays out once, with both.
+        const Engine::Rect parent = rt->parentRect();
+        const Engine::Vector2 span = rt->anchorMax() - rt->anchorMin();
+        rt->set_sizeDelta({width - parent.width * span.x, height - parent.height * span.y});
+        // A text that did not hear it (not active) lays out here.
+        const Engine::Rect now = rt->rect();
+        if (_rectWidth == now.width && _rectHeight == now.height) return;
+        _rectWidth = now.width;
+        _rectHeight = now.height;
+        OnRectTransformDimensionsChange();
+        return;
     }
     if (_rectWidth == width && _rectHeight == height) return;
     _rectWidth = width;
@@ -736,9 +745,9 @@ std::shared_ptr<Engine::Object> KivRichText::LoadAsset(const std::string& assetP
             obj = UIResources::SpawnGameObject(assetPath);
         else
             obj = UIResources::SpawnRawResources(assetPath, assetType);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // Texts come from other players: a missing emote must not fail whoever set the text.
-        Debugger::LogWarning("KivRichText.LoadAsset {0}: {1}", assetPath, e.what());
+        // It is reported below, once.
         obj = nullptr;
     }
     if (!Engine::IsAlive(obj)) {
@@ -769,13 +778,22 @@ void KivRichText::PreLoadAsset() {
     _ClearAssetDataDict();
     Engine::GameObject* self = gameObject();
     if (!self) return;
-    // The first size seen for each object name of the active hierarchy.
-    std::map<std::string, Engine::Vector2> sizes;
-    for (auto& t : self->GetComponentsInChildren<Engine::Transform>(false)) {
-        if (auto* rt = Engine::RectTransform::Of(t.get()))
-            sizes.emplace(t->gameObject()->name(), rt->sizeDelta());
-    }
-    auto emojiHeight = sizes.find("Emoji_Height");
+    if (m_PreLoadAssetDic.empty()) return;
+    // The size of the first active "Emoji_Height" rect, depth-first.
+    std::optional<Engine::Vector2> emojiHeight;
+    auto find = [&](auto& self_, Engine::Transform* t) -> void {
+        Engine::GameObject* go = t->gameObject();
+        if (!go || !go->activeInHierarchy()) return;
+        if (auto* rt = Engine::RectTransform::Of(t); rt && go->name() == "Emoji_Height") {
+            emojiHeight = rt->sizeDelta();
+            return;
+        }
+        for (Engine::Transform* child : t->children()) {
+            self_(self_, child);
+            if (emojiHeight) return;
+        }
+    };
+    find(find, self->transform());
 
     for (const auto& [path, kind] : m_PreLoadAssetDic) {
         AssetData data;
@@ -804,8 +822,8 @@ void KivRichText::PreLoadAsset() {
             continue;
         }
         if (m_AssetDataDict.count(path)) continue;
-        if (emojiHeight != sizes.end()) {
-            float h = emojiHeight->second.y;
+        if (emojiHeight) {
+            float h = emojiHeight->y;
             // An asset without height keeps its width: there is no ratio to keep.
             if (data.height != 0) data.width = data.width * (h / data.height);
             data.height = h;

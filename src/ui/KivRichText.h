@@ -27,6 +27,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/VertexHelper.h"
 #include "ui/KivRichTextParser.h"
+#include "util/Util.h"
 
 namespace Kiv {
 
@@ -201,7 +202,7 @@ public:
 
     // ---- drawing, inline assets and links ----------------------------------------------------
     // The link callback: one argument, the clicked link's argument text.
-    std::function<void(const std::vector<Engine::Value>&)> onLinkClick;
+    Util::VoidDelegateXArgs onLinkClick;
 
     // Builds the mesh from the lines: per quad four vertices (top-left, top-right,
     // bottom-right, bottom-left) and two triangles; with the outline on, four offset copies in

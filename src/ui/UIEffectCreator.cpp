@@ -21,11 +21,6 @@ const bool g_registered = (UIEffectCreator::RegisterType(), true);
 
 constexpr const char* kTintColor = "_TintColor";
 
-std::string RootName(const Engine::Component& c) {
-    Engine::Transform* root = c.transform() ? c.transform()->root() : nullptr;
-    return root && root->gameObject() ? root->gameObject()->name() : std::string();
-}
-
 // Content refers to stored templates; code and older setups hand in live objects.
 std::shared_ptr<Engine::GameObject> Spawn(const Engine::Object& asset, Engine::Transform* parent) {
     if (auto* t = dynamic_cast<const Engine::Template*>(&asset))
@@ -70,6 +65,11 @@ float TemplateDuration(const Engine::Template& t) {
 }
 }  // namespace
 
+std::string EffectRootName(const Engine::Component& c) {
+    Engine::Transform* root = c.transform() ? c.transform()->root() : nullptr;
+    return root && root->gameObject() ? root->gameObject()->name() : std::string();
+}
+
 void UIEffectCreator::RegisterType() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -101,7 +101,8 @@ void UIEffectCreator::InitEffectAsset() {
     if (!effectObjects.empty()) return;
     if (!CanSpawn(effectAsset)) {
         Debugger::LogInfo("Effect is missing, target object is {0} - {1}",
-                          gameObject() ? gameObject()->name() : std::string(), RootName(*this));
+                          gameObject() ? gameObject()->name() : std::string(),
+                          EffectRootName(*this));
         set_enabled(false);
         return;
     }
@@ -176,8 +177,7 @@ void UIEffectCreator::Update() {
     if (fadeIn && curTime <= _fadeEndTime) {
         const float factor = showCurve.Evaluate(curTime);
         curTime += dt;
-        auto copies = effectObjects;
-        for (auto& copy : copies) ChangeEffectAlpha(factor, copy.get(), true);
+        for (auto& copy : effectObjects) ChangeEffectAlpha(factor, copy.get(), true);
         active = true;
     }
     if (_isStartTimeRemove) {

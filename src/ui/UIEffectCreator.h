@@ -13,6 +13,10 @@
 
 namespace Kiv {
 
+// The name of the object at the top of the component's hierarchy ("" without one), which the
+// UI effects name in their log lines.
+std::string EffectRootName(const Engine::Component& c);
+
 class UIEffectCreator : public Engine::Behaviour {
 public:
     std::string TypeName() const override { return "Kiv.UIEffectCreator"; }

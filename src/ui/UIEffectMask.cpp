@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/ui/Graphic.h"
+#include "ui/UIEffectCreator.h"
 #include "util/Debugger.h"
 
 namespace Kiv {
@@ -33,9 +34,7 @@ void UIEffectMask::Awake() {
     else if (auto ps = go->GetComponent<Engine::ParticleSystemRenderer>(); ps && ps->material())
         mt = ps->material();
     if (!mt) {
-        Engine::Transform* root = transform()->root();
-        Debugger::LogInfo((root ? root->gameObject()->name() : std::string()) +
-                          " 当前没有Material？" + go->name());
+        Debugger::LogInfo(EffectRootName(*this) + " 当前没有Material？" + go->name());
         return;
     }
     Engine::Component* mask = go->GetComponentInParent<Engine::RectMask2D>().get();

@@ -1,7 +1,6 @@
 #include "ui/UIEffectMaskManager.h"
 
 #include <mutex>
-#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
@@ -25,11 +24,10 @@ void UIEffectMaskManager::RegisterType() {
 
 void UIEffectMaskManager::Start() {
     (void)g_registered;
-    std::set<Engine::GameObject*> done;
+    // A second renderer on an object finds the mask the first one added.
     for (auto& r : gameObject()->GetComponentsInChildren<Engine::Renderer>(true)) {
         Engine::GameObject* go = r->gameObject();
-        if (!done.insert(go).second || go->GetComponent<UIEffectMask>()) continue;
-        go->AddComponent<UIEffectMask>();
+        if (!go->GetComponent<UIEffectMask>()) go->AddComponent<UIEffectMask>();
     }
     set_enabled(false);
 }

@@ -5,17 +5,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "ui/UIEffectCreator.h"
 #include "util/Debugger.h"
 
 namespace Kiv {
 
 namespace {
 const bool g_registered = (UIEffectScale::RegisterType(), true);
-
-std::string RootName(const Engine::Component& c) {
-    Engine::Transform* root = c.transform() ? c.transform()->root() : nullptr;
-    return root && root->gameObject() ? root->gameObject()->name() : std::string();
-}
 }  // namespace
 
 void UIEffectScale::RegisterType() {
@@ -41,14 +37,15 @@ void UIEffectScale::Start() {
     const std::string& name = gameObject()->name();
     if (!parent) {
         Debugger::LogInfo("Parent None UIEffectScaleParent None Parent? ? {0} - {1}", name,
-                          RootName(*this));
+                          EffectRootName(*this));
         return;
     }
     std::shared_ptr<UIEffectScaleParent> source =
         findOnlyParent ? parent->gameObject()->GetComponent<UIEffectScaleParent>()
                        : parent->gameObject()->GetComponentInParent<UIEffectScaleParent>(true);
     if (!source) {
-        Debugger::LogInfo("Parent None UIEffectScaleParent? {0} - {1}", name, RootName(*this));
+        Debugger::LogInfo("Parent None UIEffectScaleParent? {0} - {1}", name,
+                          EffectRootName(*this));
         return;
     }
     _parent = Engine::WeakRef<UIEffectScaleParent>(source);

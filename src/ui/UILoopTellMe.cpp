@@ -4,7 +4,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "engine/assets/Resources.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Engine.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/UISpriteChange.h"
+#include "ui/UIResources.h"
 #include "ui/UITimer.h"
 #include "util/Debugger.h"
 
@@ -30,13 +30,6 @@ Engine::GameObject* Child(Engine::GameObject& root, const std::string& path) {
     return t ? t->gameObject() : nullptr;
 }
 }  // namespace
-
-UILoopTellMe::RawLoader& UILoopTellMe::rawResourceLoader() {
-    static RawLoader loader = [](const std::string& path, const Engine::AssetType& type) {
-        return Engine::Resources::Load(path, type);
-    };
-    return loader;
-}
 
 void UILoopTellMe::RegisterType() {
     static std::once_flag once;
@@ -123,8 +116,9 @@ void UILoopTellMe::Apply(Engine::GameObject& copy, const std::vector<ListData>& 
                 Debugger::LogError("UILoopTellMe: no Image at {0}", *d.imageRootPath);
                 continue;
             }
-            auto asset =
-                d.path ? rawResourceLoader()(*d.path, Engine::Sprite::StaticType()) : nullptr;
+            auto asset = d.path
+                             ? UIResources::SpawnRawResources(*d.path, Engine::Sprite::StaticType())
+                             : nullptr;
             image->sprite = std::dynamic_pointer_cast<Engine::Sprite>(asset);
         } else if (d.textRootPath) {
             Engine::GameObject* go = Child(copy, *d.textRootPath);
@@ -158,8 +152,8 @@ void UILoopTellMe::Apply(Engine::GameObject& copy, const std::vector<ListData>& 
                 Debugger::Log("当前没有" + key);
                 return;
             }
-            auto asset = d.uiTexturePath ? rawResourceLoader()(*d.uiTexturePath,
-                                                               Engine::Texture2D::StaticType())
+            auto asset = d.uiTexturePath ? UIResources::SpawnRawResources(
+                                               *d.uiTexturePath, Engine::Texture2D::StaticType())
                                          : nullptr;
             material->textures[key] = std::dynamic_pointer_cast<Engine::Texture2D>(asset);
         }

@@ -44,12 +44,6 @@ public:
     // Counted from 0 (std::out_of_range outside the queue).
     void RemoveTellMeData(int index);
 
-    // How image and texture paths become assets (the resource manager's raw assets once it
-    // runs; the built-in resources until then).
-    using RawLoader = std::function<std::shared_ptr<Engine::Object>(const std::string&,
-                                                                    const Engine::AssetType&)>;
-    static RawLoader& rawResourceLoader();
-
     static void RegisterType();
 
 protected:

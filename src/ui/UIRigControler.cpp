@@ -37,9 +37,9 @@ bool ValueTraits<std::shared_ptr<Kiv::AnimatorEntity>>::From(
 Value ValueTraits<std::shared_ptr<Kiv::SkeletonAnim>>::To(
     const std::shared_ptr<Kiv::SkeletonAnim>& a) {
     if (!a) return {};
-    return Value::Array{Value(a->skeAnimName),
-                        ValueTraits<std::vector<std::shared_ptr<Kiv::AnimatorEntity>>>::To(
-                            a->animatorList)};
+    return Value::Array{
+        Value(a->skeAnimName),
+        ValueTraits<std::vector<std::shared_ptr<Kiv::AnimatorEntity>>>::To(a->animatorList)};
 }
 
 bool ValueTraits<std::shared_ptr<Kiv::SkeletonAnim>>::From(
@@ -54,7 +54,7 @@ bool ValueTraits<std::shared_ptr<Kiv::SkeletonAnim>>::From(
     auto anim = std::make_shared<Kiv::SkeletonAnim>();
     if (!ValueTraits<std::string>::From((*a)[0], anim->skeAnimName) ||
         !ValueTraits<std::vector<std::shared_ptr<Kiv::AnimatorEntity>>>::From((*a)[1],
-                                                                               anim->animatorList))
+                                                                              anim->animatorList))
         return false;
     out = std::move(anim);
     return true;

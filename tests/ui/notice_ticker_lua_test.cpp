@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/UILoopTellMe.h"
+#include "ui/UIResources.h"
 #include "ui/UISpriteChange.h"
 #include "ui/UITimer.h"
 #include "ui/diceAnimation.h"
@@ -37,19 +38,17 @@ struct NoticeTicker : KivTest::UiLuaFixture {
     std::shared_ptr<GameObject> root, container, bg;
     std::shared_ptr<Engine::Material> material = std::make_shared<Engine::Material>();
     std::shared_ptr<Engine::Sprite> pressSprite = std::make_shared<Engine::Sprite>();
+    Kiv::UIResources::Loader saved = Kiv::UIResources::loader();
 
     void SetUp() override {
         UiLuaFixture::SetUp();
-        Kiv::UILoopTellMe::rawResourceLoader() = [this](const std::string& path,
-                                                        const Engine::AssetType&) {
+        Kiv::UIResources::loader().raw = [this](const std::string& path, const Engine::AssetType&) {
             auto it = assets.find(path);
             return it == assets.end() ? nullptr : it->second;
         };
     }
     void TearDown() override {
-        Kiv::UILoopTellMe::rawResourceLoader() = [](const std::string&, const Engine::AssetType&) {
-            return std::shared_ptr<Engine::Object>();
-        };
+        Kiv::UIResources::loader() = saved;
         UiLuaFixture::TearDown();
     }
     // The ticker's template: a sliding container and an inactive notice with a timer, a fade,

@@ -277,6 +277,7 @@ TEST_F(RichTextDrawing, MissingAssetsAreLoggedAndTheirTagsDrawnAsText) {
     EXPECT_EQ(std::count(warnings->lines.begin(), warnings->lines.end(),
                          prefix + "Assets/Common/Emote/Prefabs/i005.prefab"),
               1);
+    EXPECT_EQ(warnings->lines.size(), 2u) << "one line for each, the throwing spawn too";
     EXPECT_TRUE(rt->assetDataDict().empty());
     ASSERT_EQ(rt->lines().size(), 1u);
     EXPECT_EQ(rt->lines()[0]->charDatas.size(), 6u) << "the six characters of the two tags";

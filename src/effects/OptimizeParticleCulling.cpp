@@ -1,5 +1,6 @@
 #include "effects/OptimizeParticleCulling.h"
 
+#include "effects/SphereCulling.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -27,14 +28,9 @@ void OptimizeParticleCulling::OnEnable() {
             for (const auto& r : ps->gameObject()->GetComponentsInChildren<Engine::Renderer>(true))
                 m_ParticleRenderers.emplace_back(r);
         }
-        m_CullingGroup = std::make_unique<Engine::CullingGroup>();
-        m_CullingGroup->targetCamera = Engine::WeakRef<Engine::Camera>(Engine::Camera::main());
         m_lastPos = transform()->position();
-        m_bsList.assign(1, Engine::BoundingSphere(m_lastPos, cullingRadius));
-        m_CullingGroup->SetBoundingSpheres(m_bsList);
-        m_CullingGroup->onStateChanged = [this](const Engine::CullingGroupEvent& e) {
-            Cull(e.isVisible);
-        };
+        m_CullingGroup = WatchSphere(m_bsList, m_lastPos, cullingRadius,
+                                     [this](bool visible) { Cull(visible); });
         Cull(m_CullingGroup->IsVisible(0));
     }
     m_CullingGroup->enabled = true;

@@ -1,5 +1,6 @@
 #include "effects/OptimizeParticleCullingObject.h"
 
+#include "effects/SphereCulling.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -33,14 +34,9 @@ void OptimizeParticleCullingObject::InitComponent() {
     }
     set_enabled(!m_GameObjects.empty());
     if (!enabled()) return;
-    m_CullingGroup = std::make_unique<Engine::CullingGroup>();
-    m_CullingGroup->targetCamera = Engine::WeakRef<Engine::Camera>(Engine::Camera::main());
     m_lastPos = transform()->position();
-    m_bsList.assign(1, Engine::BoundingSphere(m_lastPos, cullingRadius));
-    m_CullingGroup->SetBoundingSpheres(m_bsList);
-    m_CullingGroup->onStateChanged = [this](const Engine::CullingGroupEvent& e) {
-        ShowGameObject(e.isVisible);
-    };
+    m_CullingGroup = WatchSphere(m_bsList, m_lastPos, cullingRadius,
+                                 [this](bool visible) { ShowGameObject(visible); });
     ShowGameObject(m_CullingGroup->IsVisible(0));
     m_CullingGroup->enabled = true;
     m_runTime = 0;

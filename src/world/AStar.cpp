@@ -215,12 +215,15 @@ void AStar::GrowNodes() {
 
 // The heap orders by (f, node index); node indices follow the enqueue order, which makes ties
 // come out first-in first-out, and a priority change keeps the node's place among equals.
-[[gnu::always_inline]] inline AStar::HeapKey AStar::MakeKey(double f, int32_t node) {
-    return (HeapKey(Ordered(f)) << 32) | static_cast<uint32_t>(node);
+[[gnu::always_inline]] inline AStar::HeapKey AStar::MakeKey(double f, int32_t node, int32_t cell) {
+    return (HeapKey(Ordered(f)) << 64) | (uint64_t(uint32_t(node)) << 32) | uint32_t(cell);
 }
 
 namespace {
 inline int32_t NodeOf(unsigned __int128 key) {
+    return static_cast<int32_t>(uint32_t(key >> 32));
+}
+inline int32_t CellOf(unsigned __int128 key) {
     return static_cast<int32_t>(uint32_t(key));
 }
 }  // namespace
@@ -325,7 +328,8 @@ template <bool kBulk>
     const uint64_t ordered = Ordered(_nodes[static_cast<size_t>(node)].f);
     const uint64_t bucket = ordered >> kBucketShift;
     if (bucket <= _bucket) {
-        const HeapKey key = (HeapKey(ordered) << 32) | static_cast<uint32_t>(node);
+        const HeapKey key = (HeapKey(ordered) << 64) | (uint64_t(uint32_t(node)) << 32) |
+                            uint32_t(_nodes[static_cast<size_t>(node)].key);
         _heap.push_back(key);
         _nodes[static_cast<size_t>(node)].pos = kInHeap;
         ++_heapCount;
@@ -343,7 +347,7 @@ template <bool kBulk>
     Node& n = _nodes[static_cast<size_t>(node)];
     if (n.pos == kInHeap) {
         // The old entry stays behind and is skipped when it comes up.
-        const HeapKey key = MakeKey(n.f, node);
+        const HeapKey key = MakeKey(n.f, node, n.key);
         _heap.push_back(key);
         SiftUp(static_cast<int32_t>(_heap.size()) - 1, key);
         return;
@@ -365,7 +369,7 @@ void AStar::MoveListToHeap(int32_t list) {
         Node& n = nodes[i];
         const int32_t next = n.next;
         n.pos = kInHeap;
-        _heap.push_back(MakeKey(n.f, i));
+        _heap.push_back(MakeKey(n.f, i, n.key));
         ++moved;
         i = next;
     }
@@ -429,7 +433,8 @@ bool AStar::Refill() {
     return true;
 }
 
-[[gnu::always_inline]] inline int32_t AStar::Dequeue() {
+[[gnu::always_inline]] inline AStar::HeapKey AStar::Dequeue() {
+    const uint32_t openMark = OpenMark();
     for (;;) {
         HeapKey entry;
         const bool runLeft = _runPos < _run.size();
@@ -441,16 +446,16 @@ bool AStar::Refill() {
             _heap.pop_back();
             if (!_heap.empty()) SiftDown(0, last);
         } else {
-            if (!Refill()) return -1;
+            if (!Refill()) return kNoEntry;
             continue;
         }
-        const int32_t top = NodeOf(entry);
-        Node& n = _nodes[static_cast<size_t>(top)];
-        // An entry left behind when the node's f went down.
-        if (static_cast<uint64_t>(entry >> 32) != Ordered(n.f)) continue;
-        n.pos = -1;
+        // A node's f only goes down, and every time it does in the heap it gets a new entry: its
+        // entry with the least f comes out first, so an entry whose node is no longer the cell's
+        // open one was left behind.
+        const CellState& state = _cells[CellOf(entry)];
+        if (!IsOpen(state.mark, openMark) || state.node != NodeOf(entry)) continue;
         --_heapCount;
-        return top;
+        return entry;
     }
 }
 
@@ -652,13 +657,12 @@ inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
 // template (the step-by-step path does that in order).
 template <bool kXY4, bool kAddNear>
 [[gnu::noinline]] bool AStar::ExpandInside(const SceneMap& map, int32_t current, int32_t key,
-                                           double curG, int32_t curBuilding, bool hasTemplate) {
+                                           int32_t cx, int32_t cy, double curG,
+                                           int32_t curBuilding, bool hasTemplate) {
     constexpr int32_t W = SceneMap::kWidth;
     constexpr int32_t kOff[8] = {W, -1, -W, 1, W - 1, -W - 1, -W + 1, W + 1};
     const uint32_t openMark = OpenMark();
     CellState* const states = _cells.get() + key;
-    const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key) / W);
-    const int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(key) % W);
     uint32_t left;
     if (kXY4 || hasTemplate) {
         const uint32_t exist = NeighbourBits(map.existsBits(), cx, cy);
@@ -705,7 +709,9 @@ template <bool kXY4, bool kAddNear>
             if constexpr (kXY4) {
                 h = static_cast<double>(hx + hy);
             } else {
-                h = static_cast<double>(std::max(hx, hy) + kDiagonal.part[std::min(hx, hy)]);
+                // Both picks without branches: which is larger does not repeat from step to step.
+                const int32_t lo = hx < hy ? hx : hy;
+                h = static_cast<double>(hx + hy - lo + kDiagonal.part[lo]);
             }
             const double f = g + h;
             count += Relax(ns, open, openMark, key + kOff[d], next, f, g, current);
@@ -756,15 +762,14 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
     _searched = true;
 
     for (;;) {
-        const int32_t current = Dequeue();
-        if (current < 0) break;
-        if (_runPos < _run.size())
-            Prefetch(map, _nodes[static_cast<size_t>(NodeOf(_run[_runPos]))].key);
-        const int32_t key = _nodes[static_cast<size_t>(current)].key;
+        const HeapKey entry = Dequeue();
+        if (entry == kNoEntry) break;
+        if (_runPos < _run.size()) Prefetch(map, CellOf(_run[_runPos]));
+        const int32_t current = NodeOf(entry);
+        const int32_t key = CellOf(entry);
         CellState& state = _cells[key];
         const double curG = state.g;
-        const bool stillOpen = IsOpen(state.mark, openMark) && state.node != current;
-        state.mark = closedMark | (stillOpen ? 1u : 0u);
+        state.mark = closedMark;
 
         // Keys are never negative: unsigned division is cheaper.
         const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key) / SceneMap::kWidth);
@@ -786,7 +791,8 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
         const bool inner = static_cast<uint32_t>(cx - 1) < uint32_t(SceneMap::kLength - 2) &&
                            static_cast<uint32_t>(cy - 1) < uint32_t(SceneMap::kWidth - 2);
         if (fastNeighbours && inner &&
-            ExpandInside<kXY4, kAddNear>(map, current, key, curG, curBuilding, hasTemplate))
+            ExpandInside<kXY4, kAddNear>(map, current, key, cx, cy, curG, curBuilding,
+                                         hasTemplate))
             continue;
 
         [[maybe_unused]] int32_t sum = 0;

@@ -100,11 +100,12 @@ private:
         int32_t pos;         // kInHeap, in list -2 - pos (<= -2), or -1: not queued
         int32_t prev, next;  // list links
     };
-    // (f, node) packed so that one unsigned compare orders it: f mapped to an order-keeping
-    // 64-bit integer, then the node index, which is also the enqueue order that breaks ties.
+    // (f, node, cell) packed so that one unsigned compare orders it: f mapped to an order-keeping
+    // 64-bit integer, then the node index, which is also the enqueue order that breaks ties, then
+    // the node's cell key, so that a dequeue needs nothing from the node itself.
     using HeapKey = unsigned __int128;
     static uint64_t Ordered(double f);
-    static HeapKey MakeKey(double f, int32_t node);
+    static HeapKey MakeKey(double f, int32_t node, int32_t cell);
     // mark = generation << 2 | 1 (open) | 2 (closed); other generations read as neither. A cell
     // is both only when a start is added to it after a search, before Clear.
     struct CellState {
@@ -148,8 +149,9 @@ private:
     void Enqueue(int32_t node);
     // A queued node whose f went down (its place among equal f is kept by its index).
     void Requeue(int32_t node);
-    // The least node, or -1 when the open set is empty.
-    int32_t Dequeue();
+    // The least open node's entry, or kNoEntry when the open set is empty.
+    HeapKey Dequeue();
+    static constexpr HeapKey kNoEntry = ~HeapKey(0);
     bool Refill();
     void QueueStarts();
     void ListPush(int32_t list, int32_t node);
@@ -165,8 +167,8 @@ private:
     template <bool kXY4, bool kAddNear>
     const std::vector<int32_t>& Run(SceneMap& map);
     template <bool kXY4, bool kAddNear>
-    bool ExpandInside(const SceneMap& map, int32_t current, int32_t key, double curG,
-                      int32_t curBuilding, bool hasTemplate);
+    bool ExpandInside(const SceneMap& map, int32_t current, int32_t key, int32_t cx, int32_t cy,
+                      double curG, int32_t curBuilding, bool hasTemplate);
 
     std::shared_ptr<SceneMap> _map;
     double _attackRange = 0;
@@ -198,8 +200,9 @@ private:
     static constexpr int kBucketShift = 42;
     static constexpr int32_t kRing = 8192;  // power of two
     static constexpr int32_t kFar = kRing;  // list index of the far list
-    // 4-ary. A node whose f goes down while in the heap gets a second entry; the outdated one
-    // (its f no longer the node's) is skipped when it comes up, so no entry ever moves for a node.
+    // 4-ary. A node whose f goes down while in the heap gets a second entry; the outdated one has
+    // the higher f, so it comes up after the node was taken out and its cell no longer names it
+    // as open, and is skipped. No entry ever moves for a node.
     std::vector<HeapKey> _heap;
     static constexpr int32_t kInHeap = 0;
     std::vector<HeapKey> _run;  // the current bucket, sorted, taken from _runPos on

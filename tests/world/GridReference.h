@@ -93,6 +93,9 @@ public:
         wallValue.reset();
     }
 
+    // Nodes waiting in the open set.
+    int32_t OpenCount() const { return static_cast<int32_t>(queue.size()); }
+
     double H(int32_t x, int32_t y) const {
         int32_t dx = std::abs(x - gx), dy = std::abs(y - gy);
         if (isXY4) return dx + dy;

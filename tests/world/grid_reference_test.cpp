@@ -343,6 +343,46 @@ TEST(GridReferenceWideCostTest, CostsFarApartKeepTheReferenceOrder) {
     EXPECT_GT(found, 60);
 }
 
+// Lua may add starts and search on without Clear. Starts on cells the first search closed make
+// those cells open again with new nodes while the old nodes' outdated entries are still queued;
+// a further search with no new starts, or after the open set ran empty, must agree as well.
+TEST(GridReferenceSearchOnTest, StartsOnClosedCellsAndRepeatedSearches) {
+    for (uint32_t seed = 7000; seed < 7040; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Scenario s(seed);
+        const int32_t side = s.Pick(6, 16);
+        for (int32_t x = 0; x < side; ++x)
+            for (int32_t y = 0; y < side; ++y)
+                s.SetCell(x, y, MapColor::white, s.Pick(1, 4), 0, s.Pick(0, 2), 0, 1);
+        s.engine->Clear();
+        s.ref.Clear();
+        s.engine->SetAreaWeightCoeff(1, 0.5, 0);
+        s.ref.A = 1, s.ref.B = 0.5, s.ref.C = 0;
+        // A goal off the grid is never reached: the last round empties the open set.
+        const bool reachable = seed % 4 != 0;
+        const int32_t gx = reachable ? side - 1 : -3, gy = reachable ? s.Pick(0, side - 1) : 0;
+        s.engine->SetGoal(gx, gy);
+        s.ref.gx = gx, s.ref.gy = gy;
+        s.engine->AddStartPath(0, 0, 0, 0, 1);
+        s.ref.AddStartPath(0, 0, 0, 0, 1);
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const std::vector<int32_t> expected = s.ref.Run();
+            ASSERT_EQ(s.engine->Search(), expected);
+            ASSERT_EQ(s.engine->OpenCount(), s.ref.OpenCount());
+            if (round == 2) continue;  // the next search starts from what is left
+            // Starts on a share of the floor: closed cells, open ones and one past its edge.
+            for (int32_t x = 0; x < side; ++x)
+                for (int32_t y = 0; y <= side; ++y) {
+                    if (!s.Chance(0.3)) continue;
+                    const double g = s.Real(0, 3);
+                    s.engine->AddStartPath(x, y, 0, g, 10 + round);
+                    s.ref.AddStartPath(x, y, 0, g, 10 + round);
+                }
+        }
+    }
+}
+
 TEST(GridReferenceWholeGridTest, FailedSearchOverTheWholeTemplateGrid) {
     for (uint32_t seed = 1000; seed < 1002; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));

@@ -97,7 +97,7 @@ private:
         int32_t key;
         int32_t parent;  // node index, -1 on a start
         int32_t buildingId;
-        int32_t pos;         // kInHeap, in list -2 - pos (<= -2), or -1: not queued
+        int32_t pos;         // kInHeap (kept once taken out), or in list -2 - pos (<= -2)
         int32_t prev, next;  // list links
     };
     // (f, node, cell) packed so that one unsigned compare orders it: f mapped to an order-keeping

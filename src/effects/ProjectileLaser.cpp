@@ -1,44 +1,12 @@
 #include "effects/ProjectileLaser.h"
 
-#include <optional>
-
 #include "effects/LaserBodyAnimation.h"
-#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace Kiv::B3::Base {
-
-namespace {
-
-// The start size of the particle system on child i of a template (a live object or a stored
-// one); none when that child carries no particle system.
-std::optional<float> TemplateChildStartSize(const Engine::Object& origin, size_t i) {
-    if (const auto* go = dynamic_cast<const Engine::GameObject*>(&origin)) {
-        const auto& kids = go->transform()->children();
-        if (i >= kids.size()) return std::nullopt;
-        auto ps = kids[i]->gameObject()->GetComponent<Engine::ParticleSystem>();
-        if (!ps) return std::nullopt;
-        return ps->startSizeConstant();
-    }
-    const auto* t = dynamic_cast<const Engine::Template*>(&origin);
-    if (!t || t->nodes().empty()) return std::nullopt;
-    const auto& root = t->nodes().front();
-    if (i >= root.children.size()) return std::nullopt;
-    for (const auto& c : t->nodes()[root.children[i]].components) {
-        if (c.type != "Engine.ParticleSystem" && c.type != "ParticleSystem") continue;
-        for (const auto& [name, value] : c.fields) {
-            double size;
-            if (name == "startSize" && value.TryDouble(size)) return static_cast<float>(size);
-        }
-        return 1.f;  // the system's own default
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 void ProjectileLaser::RegisterTypes() {
     static const bool done = [] {
@@ -79,6 +47,7 @@ void ProjectileLaser::SetEndPosition(const Engine::Vector3& p) {
         if (_laserHitPrefab) {
             _laserHitObject =
                 ProjectileInstance(_laserHitPrefab, hitAt, Engine::Quaternion::identity());
+            TakeHitStartSizes();
             ResizeHitParticles();
         }
     } else {
@@ -101,14 +70,21 @@ void ProjectileLaser::SetHitScale(float s) {
     ResizeHitParticles();
 }
 
+void ProjectileLaser::TakeHitStartSizes() {
+    _laserHitStartSizes.clear();
+    for (Engine::Transform* kid : _laserHitObject->transform()->children()) {
+        auto ps = kid->gameObject()->GetComponent<Engine::ParticleSystem>();
+        _laserHitStartSizes.push_back(ps ? std::optional(ps->startSizeConstant()) : std::nullopt);
+    }
+}
+
 void ProjectileLaser::ResizeHitParticles() {
-    if (!_laserHitObject || _laserHitObject->IsDestroyed() || !_laserHitPrefab) return;
-    const auto kids = _laserHitObject->transform()->children();
-    for (size_t i = 0; i < kids.size(); ++i) {
-        auto ps = kids[i]->gameObject()->GetComponent<Engine::ParticleSystem>();
-        if (!ps) continue;
-        if (auto size = TemplateChildStartSize(*_laserHitPrefab, i))
-            ps->startSize = Engine::ParticleSystem::MinMaxCurve::Constant(*size * _laserHitScale);
+    if (!_laserHitObject || _laserHitObject->IsDestroyed()) return;
+    const auto& kids = _laserHitObject->transform()->children();
+    for (size_t i = 0; i < kids.size() && i < _laserHitStartSizes.size(); ++i) {
+        if (!_laserHitStartSizes[i]) continue;
+        if (auto ps = kids[i]->gameObject()->GetComponent<Engine::ParticleSystem>())
+            ps->set_startSizeConstant(*_laserHitStartSizes[i] * _laserHitScale);
     }
 }
 

@@ -2,6 +2,9 @@
 // A laser between two points: a head at the start, a flat body stretched between the points and
 // turned to face the camera, and an impact drawn a little towards the camera from the end point.
 // Every SetEndPosition re-aims the three pieces.
+#include <optional>
+#include <vector>
+
 #include "effects/LaserBodyAnimation.h"
 #include "effects/ProjectileBase.h"
 
@@ -27,7 +30,7 @@ public:
     std::vector<std::shared_ptr<Engine::GameObject>> GetPauseObject() override {
         return {_laserHeadObject, _laserBodyObject, _laserHitObject};
     }
-    // Resizes the impact's particles: each child's start size = its template child's x s.
+    // Resizes the impact's particles: each child's start size = the size it was made with x s.
     void SetHitScale(float s);
 
     const std::shared_ptr<Engine::GameObject>& headObject() const { return _laserHeadObject; }
@@ -45,6 +48,10 @@ protected:
     bool _isFinished = true;
 
 private:
+    // A fresh copy holds its template's start sizes (none where a child has no particle
+    // system); the hit scale always multiplies these, never sizes already scaled.
+    std::vector<std::optional<float>> _laserHitStartSizes;
+    void TakeHitStartSizes();
     void ResizeHitParticles();
 };
 

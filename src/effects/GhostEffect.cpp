@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "resources/PrefabPoolManager.h"
 #include "util/Debugger.h"
 
@@ -58,12 +60,8 @@ void GhostEffect::OnEnable() {
 
 void GhostEffect::Start() {
     ResetRun();
-    Engine::GameObject* go = gameObject();
-    meshFilters.clear();
     skinedMeshRenderers.clear();
-    for (const auto& f : go->GetComponentsInChildren<Engine::MeshFilter>(true))
-        meshFilters.emplace_back(f);
-    for (const auto& r : go->GetComponentsInChildren<Engine::SkinnedMeshRenderer>(true))
+    for (const auto& r : gameObject()->GetComponentsInChildren<Engine::SkinnedMeshRenderer>(true))
         skinedMeshRenderers.emplace_back(r);
 }
 

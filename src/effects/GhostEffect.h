@@ -8,8 +8,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace Kiv {
@@ -45,8 +43,6 @@ public:
     bool firstGhostCreated = false;
     bool isFinish = false;
     bool isActiveChild = false;
-    std::vector<Engine::WeakRef<Engine::MeshFilter>> meshFilters;
-    std::vector<Engine::WeakRef<Engine::MeshRenderer>> meshRenderers;
     std::vector<Engine::WeakRef<Engine::SkinnedMeshRenderer>> skinedMeshRenderers;
     std::vector<Engine::WeakRef<Engine::GameObject>> _ghosts;
 

@@ -33,7 +33,6 @@ public:
     void AddFollowObject(const std::shared_ptr<Engine::GameObject>& go);
     void ClearObjectList();
     void UpdatePosition();
-    void Cull(bool visible) { ShowGameObject(visible); }
     void ShowGameObject(bool isVisible);
 
 protected:

@@ -64,7 +64,8 @@ void Soldier::ReleaseModel() {
 // Paired by the flag, so that a release never hits a reference this soldier no longer holds
 // (another soldier of the same model may share the cache) and a rebuild never adds a second.
 void Soldier::ReleaseInstancingCache() const {
-    if (!_instancingHeld) return;
+    // The tomb's materials are not the crowd player's.
+    if (_tomb || !_instancingHeld) return;
     _instancingHeld = false;
     // The first level only: the rebuild registers nothing else.
     if (HerdAnimation* herd = _instancing.get())
@@ -72,7 +73,7 @@ void Soldier::ReleaseInstancingCache() const {
 }
 
 void Soldier::RebuildInstancingCache() const {
-    if (_instancingHeld) return;
+    if (_tomb || _instancingHeld) return;
     _instancingHeld = true;
     if (HerdAnimation* herd = _instancing.get()) herd->UpdateMeshVertexWhenChangeMaterial();
 }
@@ -169,10 +170,9 @@ std::optional<Character::MaterialMap> Soldier::GetMaterials() const {
     if (!r) return out;
     // The renderer's own copies, so that colour changes never touch the shared assets. Making
     // them changes the model's materials, so the crowd cache moves with them.
-    const bool onModel = !_tomb;
-    if (onModel) ReleaseInstancingCache();
+    ReleaseInstancingCache();
     out.emplace_back(key, r->materials());
-    if (onModel) RebuildInstancingCache();
+    RebuildInstancingCache();
     return out;
 }
 
@@ -206,15 +206,13 @@ void Soldier::ChangeMaterialsUseOldMainTexture(const std::string& matPath) {
         throw std::runtime_error("soldier " + std::to_string(_id) + " has no body renderer");
     }
     const auto first = r->sharedMaterial();
-    // The tomb's materials are not the crowd player's.
-    const bool onModel = !_tomb;
-    if (onModel) ReleaseInstancingCache();
+    ReleaseInstancingCache();
     // The copy is the renderer's own: a later GetMaterials keeps it, and with it the cache key.
     r->sharedMaterials = {loaded};
     const auto& copy = r->materials().front();
     if (first) copy->set_mainTexture(first->mainTexture());
     UnitUtil::Resources().DespawnRawResources(loaded);
-    if (onModel) RebuildInstancingCache();
+    RebuildInstancingCache();
 }
 
 void Soldier::RecoverAllBodyMaterial() {
@@ -224,10 +222,9 @@ void Soldier::RecoverAllBodyMaterial() {
     if (!r) return;
     for (const auto& [name, saved] : _originBodyMaterials) {
         if (name != key) continue;
-        const bool onModel = !_tomb;
-        if (onModel) ReleaseInstancingCache();
+        ReleaseInstancingCache();
         r->sharedMaterials = saved;
-        if (onModel) RebuildInstancingCache();
+        RebuildInstancingCache();
         return;
     }
 }

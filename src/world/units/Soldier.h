@@ -74,7 +74,7 @@ private:
     // The agent, or the missing-object error the agent-driven operations raise without one.
     Engine::NavMeshAgent* NeedAgent() const;
     // The crowd player's vertex caches are keyed by the model's materials: released before a
-    // change of them and registered again after.
+    // change of them and registered again after (nothing while the tomb's are the body's).
     void ReleaseInstancingCache() const;
     void RebuildInstancingCache() const;
 

@@ -91,6 +91,17 @@ struct WorldUIAssets {
     static constexpr const char* kEffect = "Assets/UI/effect/TitleGlow.prefab";
     static constexpr const char* kStar = "Assets/UI/icons/star.png";
     static constexpr const char* kQualityTwo = "Assets/UI/icons/quality2.png";
+    // The lost piece: a highlight and a fade image, each 6 high, the fade anchored right.
+    static constexpr const char* kHighlightTemplate = R"({"name": "BossBloodHighlight",
+        "transform": {"rect": {}},
+        "components": [{"type": "Kiv.BossBloodHighlight",
+                        "fields": {"img": {"ref": "hl"}, "imgFade": {"ref": "fade"}}}],
+        "children": [
+          {"name": "ImgC_BloodHighlight", "transform": {"rect": {"sizeDelta": [1, 6]}},
+           "components": [{"type": "Engine.Image", "id": "hl"}, {"type": "Kiv.UIAlpha"}]},
+          {"name": "ImgC_BloodFade",
+           "transform": {"rect": {"pivot": [1, 0.5], "sizeDelta": [1, 6]}},
+           "components": [{"type": "Engine.Image", "id": "fade"}, {"type": "Kiv.UIAlpha"}]}]})";
 
     static KivPack::BuildSet Assets() {
         KivPack::BuildSet set;
@@ -162,19 +173,7 @@ struct WorldUIAssets {
               {"name": "BloodBar", "children": [
                 {"name": "ImgC_Blood", "components": [{"type": "Engine.Image"}]}]}]}]})",
                      "ui/blood");
-        // The lost piece: a highlight and a fade image, each 6 high, the fade anchored right.
-        set.AddAsset(kHighlight, "Engine.GameObject", R"({"name": "BossHighlight",
-            "transform": {"rect": {}},
-            "components": [{"type": "Kiv.BossBloodHighlight",
-                            "fields": {"img": {"ref": "hl"}, "imgFade": {"ref": "fade"}}}],
-            "children": [
-              {"name": "ImgC_BloodHighlight", "transform": {"rect": {"sizeDelta": [1, 6]}},
-               "components": [{"type": "Engine.Image", "id": "hl"}, {"type": "Kiv.UIAlpha"}]},
-              {"name": "ImgC_BloodFade",
-               "transform": {"rect": {"pivot": [1, 0.5], "sizeDelta": [1, 6]}},
-               "components": [{"type": "Engine.Image", "id": "fade"},
-                              {"type": "Kiv.UIAlpha"}]}]})",
-                     "ui/blood");
+        set.AddAsset(kHighlight, "Engine.GameObject", kHighlightTemplate, "ui/blood");
         set.AddAsset(kEffect, "Engine.GameObject", R"({"name": "TitleGlow"})", "ui/effect");
         set.AddAsset(kUnit, "Engine.GameObject", R"({"name": "Unit", "children": [
             {"name": "body", "children": [

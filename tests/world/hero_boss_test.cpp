@@ -118,29 +118,21 @@ struct HeroBossTest : KivTest::CharacterUIFixture {
               {"name": "TxtC_Blood", "components": [{"type": "Engine.Text"}]}]}]})",
                      "ui/boss_blood");
         set.AddAsset(Boss::kBossBloodHighlightPath, "Engine.GameObject",
-                     R"({"name": "BossBloodHighlight", "transform": {"rect": {}},
-            "components": [{"type": "Kiv.BossBloodHighlight",
-                            "fields": {"img": {"ref": "hl"}, "imgFade": {"ref": "fade"}}}],
-            "children": [
-              {"name": "ImgC_BloodHighlight", "transform": {"rect": {"sizeDelta": [1, 6]}},
-               "components": [{"type": "Engine.Image", "id": "hl"}, {"type": "Kiv.UIAlpha"}]},
-              {"name": "ImgC_BloodFade",
-               "transform": {"rect": {"pivot": [1, 0.5], "sizeDelta": [1, 6]}},
-               "components": [{"type": "Engine.Image", "id": "fade"},
-                              {"type": "Kiv.UIAlpha"}]}]})",
-                     "ui/boss_blood");
+                     KivTest::WorldUIAssets::kHighlightTemplate, "ui/boss_blood");
     }
     void BindLua(Engine::LuaState& state) override {
         CharacterUIFixture::BindLua(state);
         KivLuaBindings_world_units(state);
     }
 
-    // A hero of the given parts, made the way Lua makes one; left in the Lua global `hero`.
-    std::shared_ptr<Hero> MakeHero(int id, const std::vector<std::string>& parts) {
+    // A hero of the given parts, made the way Lua makes one (`setup` runs on `h` before Init);
+    // left in the Lua global `hero`.
+    std::shared_ptr<Hero> MakeHero(int id, const std::vector<std::string>& parts,
+                                   const std::string& setup = "") {
         std::string code = "local h = Kiv.B3.Base.ObjectManager.Instance:CreateObject('" +
                            std::to_string(id) + "', 'Hero') h:ClearAssetPath() ";
         for (const auto& p : parts) code += "h:InitAssetPath('" + p + "') ";
-        RunLua(lua(), code + "h:Init(" + std::to_string(id) + ") hero = h");
+        RunLua(lua(), code + setup + " h:Init(" + std::to_string(id) + ") hero = h");
         return std::dynamic_pointer_cast<Hero>(ObjectManager::Instance().GetObject(id));
     }
     // A boss with its bar up and 1000 HP in four layers at hp; left in the Lua global `boss`.
@@ -218,10 +210,7 @@ TEST_F(HeroBossTest, HeroModelIsMergedFromItsPartsAndRebuiltInPlace) {
 
     // One part is spawned as it is: nothing merged, no body materials to swap, nothing for the
     // outline to prepare.
-    RunLua(lua(), std::string("local h = Kiv.B3.Base.ObjectManager.Instance:CreateObject('52', "
-                              "'Hero') h:ClearAssetPath() h:InitAssetPath('") +
-                      kHeroBody + "') h:SetShowOutLine(true) h:Init(52)");
-    auto single = std::dynamic_pointer_cast<Hero>(ObjectManager::Instance().GetObject(52));
+    auto single = MakeHero(52, {kHeroBody}, "h:SetShowOutLine(true)");
     ASSERT_TRUE(single && single->GetModel());
     EXPECT_EQ(single->GetMeshTransform(), nullptr);
     EXPECT_TRUE(single->GetMaterials()->empty());

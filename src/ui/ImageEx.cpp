@@ -56,52 +56,29 @@ using Corners = std::array<Vector2, 4>;
 // Moves the corners of the quad so that it keeps the part a sweep of the angle (given by its
 // cosine and sine, within a quarter turn) covers, turning about corner `corner`.
 void CutCorners(Corners& q, float cos, float sin, bool invert, int corner) {
-    const int i0 = corner, i1 = (corner + 1) % 4, i2 = (corner + 2) % 4, i3 = (corner + 3) % 4;
+    const int i0 = corner, i2 = (corner + 2) % 4;
+    // The pivot's neighbour that carries the cut: one for each direction; odd corners swap them.
+    const bool odd = (corner & 1) == 1;
+    const int plain = odd ? (corner + 3) % 4 : (corner + 1) % 4;
+    const int inverted = odd ? (corner + 1) % 4 : (corner + 3) % 4;
     auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
-    if ((corner & 1) == 1) {
-        if (sin > cos) {
-            cos /= sin;
-            sin = 1;
-            if (invert) {
-                q[i1].x = lerp(q[i0].x, q[i2].x, cos);
-                q[i2].x = q[i1].x;
-            }
-        } else if (cos > sin) {
-            sin /= cos;
-            cos = 1;
-            if (!invert) {
-                q[i2].y = lerp(q[i0].y, q[i2].y, sin);
-                q[i3].y = q[i2].y;
-            }
-        } else {
-            cos = sin = 1;
-        }
-        if (!invert)
-            q[i3].x = lerp(q[i0].x, q[i2].x, cos);
-        else
-            q[i1].y = lerp(q[i0].y, q[i2].y, sin);
+    // The sweep's direction scaled onto the quad's edge.
+    const bool cosMore = cos > sin, sinMore = sin > cos;
+    if (cosMore) {
+        sin /= cos;
+        cos = 1;
+    } else if (sinMore) {
+        cos /= sin;
+        sin = 1;
     } else {
-        if (cos > sin) {
-            sin /= cos;
-            cos = 1;
-            if (!invert) {
-                q[i1].y = lerp(q[i0].y, q[i2].y, sin);
-                q[i2].y = q[i1].y;
-            }
-        } else if (sin > cos) {
-            cos /= sin;
-            sin = 1;
-            if (invert) {
-                q[i2].x = lerp(q[i0].x, q[i2].x, cos);
-                q[i3].x = q[i2].x;
-            }
-        } else {
-            cos = sin = 1;
-        }
-        if (invert)
-            q[i3].y = lerp(q[i0].y, q[i2].y, sin);
-        else
-            q[i1].x = lerp(q[i0].x, q[i2].x, cos);
+        cos = sin = 1;
+    }
+    if (invert) {
+        if (sinMore) q[i2].x = q[inverted].x = lerp(q[i0].x, q[i2].x, cos);
+        q[inverted].y = lerp(q[i0].y, q[i2].y, sin);
+    } else {
+        if (cosMore) q[i2].y = q[plain].y = lerp(q[i0].y, q[i2].y, sin);
+        q[plain].x = lerp(q[i0].x, q[i2].x, cos);
     }
 }
 

@@ -821,7 +821,6 @@ void KivRichText::PreLoadAsset() {
         } else {
             continue;
         }
-        if (m_AssetDataDict.count(path)) continue;
         if (emojiHeight) {
             float h = emojiHeight->y;
             // An asset without height keeps its width: there is no ratio to keep.

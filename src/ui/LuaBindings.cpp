@@ -1222,8 +1222,8 @@ KIV_LUA_BINDINGS(ui) {
     using Kiv::KivRichText;
     using RT = KivRichText;
     (void)g_registered;
-    LuaClass<RT>(lua, "Kiv.KivRichText")
-        .Base<Engine::Graphic>()
+    LuaClass<RT> text(lua, "Kiv.KivRichText");
+    text.Base<Engine::Graphic>()
         .Property("text", &RT::text, &RT::set_text)
         .Property("font", &RT::font, &RT::set_font)
         .Property("fontSize", &RT::fontSize, &RT::set_fontSize)
@@ -1257,27 +1257,6 @@ KIV_LUA_BINDINGS(ui) {
         .Property(
             "onLinkClick", [](const RT& r) { return bool(r.onLinkClick); },
             [](RT& r, std::optional<Engine::LuaFunction> fn) { r.onLinkClick = XArgsOf(fn); })
-        // Pointer data is copied in; nil (no event data) is ignored.
-        .Method("OnPointerClick",
-                [](RT& r, std::optional<Engine::PointerEventData> e) {
-                    if (e) r.OnPointerClick(*e);
-                })
-        .Method("OnPointerDown",
-                [](RT& r, std::optional<Engine::PointerEventData> e) {
-                    if (e) r.OnPointerDown(*e);
-                })
-        .Method("OnPointerUp",
-                [](RT& r, std::optional<Engine::PointerEventData> e) {
-                    if (e) r.OnPointerUp(*e);
-                })
-        .Method("OnBeginDrag",
-                [](RT& r, std::optional<Engine::PointerEventData> e) {
-                    if (e) r.OnBeginDrag(*e);
-                })
-        .Method("OnEndDrag",
-                [](RT& r, std::optional<Engine::PointerEventData> e) {
-                    if (e) r.OnEndDrag(*e);
-                })
         .StaticProperty(
             "emotePngPathFormat", [] { return RT::emotePngPathFormat(); },
             [](const std::string& v) { RT::emotePngPathFormat() = v; })
@@ -1302,6 +1281,18 @@ KIV_LUA_BINDINGS(ui) {
                                              {"LowerLeft", RT::TextAnchor::LowerLeft},
                                              {"LowerCenter", RT::TextAnchor::LowerCenter},
                                              {"LowerRight", RT::TextAnchor::LowerRight}});
+    // Pointer data is copied in; nil (no event data) is ignored.
+    using PointerHandler = void (RT::*)(Engine::PointerEventData&);
+    const std::pair<const char*, PointerHandler> pointerHandlers[] = {
+        {"OnPointerClick", &RT::OnPointerClick},
+        {"OnPointerDown", &RT::OnPointerDown},
+        {"OnPointerUp", &RT::OnPointerUp},
+        {"OnBeginDrag", &RT::OnBeginDrag},
+        {"OnEndDrag", &RT::OnEndDrag}};
+    for (const auto& [name, handler] : pointerHandlers)
+        text.Method(name, [handler](RT& r, std::optional<Engine::PointerEventData> e) {
+            if (e) (r.*handler)(*e);
+        });
 
     RegisterWidgets(lua);
     RegisterValueAnimators(lua);

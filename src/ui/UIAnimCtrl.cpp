@@ -53,6 +53,20 @@ namespace Kiv {
 
 namespace {
 const bool g_registered = (UIAnimCtrl::RegisterType(), true);
+
+// Hands the first tween of each chain of the state to `f`. An empty chain throws.
+template <class F>
+void ForEachChainStart(std::vector<UILayerContainerAnim>& containers,
+                       UILayerContainerType stateType, F f) {
+    if (stateType == UILayerContainerType::None) return;
+    for (auto& container : containers) {
+        if (container.Type != stateType) continue;
+        if (container.ChildList.empty())
+            throw std::out_of_range("UIAnimCtrl: state " + std::to_string(int(stateType)) +
+                                    " has an empty chain");
+        if (auto* first = container.ChildList.front().tween.get()) f(first);
+    }
+}
 }  // namespace
 
 void UIAnimCtrl::RegisterType() {
@@ -133,25 +147,12 @@ void UIAnimCtrl::BuildChains() {
 }
 
 void UIAnimCtrl::Play(UILayerContainerType stateType) {
-    if (stateType == UILayerContainerType::None) return;
-    for (auto& container : LayerContainerList) {
-        if (container.Type != stateType) continue;
-        if (container.ChildList.empty())
-            throw std::out_of_range("UIAnimCtrl: state " + std::to_string(int(stateType)) +
-                                    " has an empty chain");
-        if (auto* first = container.ChildList.front().tween.get()) Start(first);
-    }
+    ForEachChainStart(LayerContainerList, stateType, Start);
 }
 
 void UIAnimCtrl::Stop(UILayerContainerType stateType) {
-    if (stateType == UILayerContainerType::None) return;
-    for (auto& container : LayerContainerList) {
-        if (container.Type != stateType) continue;
-        if (container.ChildList.empty())
-            throw std::out_of_range("UIAnimCtrl: state " + std::to_string(int(stateType)) +
-                                    " has an empty chain");
-        if (auto* first = container.ChildList.front().tween.get()) first->set_enabled(false);
-    }
+    ForEachChainStart(LayerContainerList, stateType,
+                      [](Engine::UITweener* first) { first->set_enabled(false); });
 }
 
 void UIAnimCtrl::SetStateCallback(UILayerContainerType type, Util::VoidDelegate callback) {

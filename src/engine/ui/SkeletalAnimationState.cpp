@@ -8,6 +8,21 @@ namespace Engine {
 namespace {
 // A huge step over a short looping animation reports at most this many loops.
 constexpr int kMaxLoopsPerUpdate = 64;
+
+// Calls the handlers there when the call began that are still there at their turn: a handler
+// may add or remove handlers, itself included.
+template <class Handlers, class... Args>
+void CallEach(const Handlers& handlers, const Args&... args) {
+    std::vector<int> ids;
+    ids.reserve(handlers.size());
+    for (const auto& [id, h] : handlers) ids.push_back(id);
+    for (int id : ids) {
+        auto it = handlers.find(id);
+        if (it == handlers.end()) continue;
+        auto handler = it->second;  // a copy: the handler may remove itself
+        handler(args...);
+    }
+}
 }  // namespace
 
 SkeletalAnimationState::SkeletalAnimationState(std::shared_ptr<SkeletalData> data)
@@ -55,27 +70,12 @@ void SkeletalAnimationState::RemoveEventHandler(int id) {
 
 void SkeletalAnimationState::RaiseEvent(const std::shared_ptr<SkeletalTrackEntry>& entry,
                                         const std::string& name, float time) {
-    auto ev = std::make_shared<SkeletalEvent>(name, time);
-    std::vector<int> ids;
-    for (auto& [id, h] : _event) ids.push_back(id);
-    for (int id : ids) {
-        auto it = _event.find(id);
-        if (it == _event.end()) continue;
-        auto handler = it->second;  // the handler may remove itself
-        handler(entry, ev);
-    }
+    CallEach(_event, entry, std::make_shared<SkeletalEvent>(name, time));
 }
 
 void SkeletalAnimationState::RaiseComplete(const std::shared_ptr<SkeletalTrackEntry>& entry) {
     ++entry->completions;
-    std::vector<int> ids;
-    for (auto& [id, h] : _complete) ids.push_back(id);
-    for (int id : ids) {
-        auto it = _complete.find(id);
-        if (it == _complete.end()) continue;
-        auto handler = it->second;
-        handler(entry);
-    }
+    CallEach(_complete, entry);
 }
 
 void SkeletalAnimationState::Update(float delta) {

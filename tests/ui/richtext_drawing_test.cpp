@@ -4,7 +4,6 @@
 // link clicks through the event system to a Lua callback, and the clean-up at destruction.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +22,7 @@
 #include "engine/ui/GlyphServiceFixed.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "support/ClientLogCapture.h"
 #include "support/LuaScript.h"
 #include "ui/KivAssetIdentify.h"
 #include "ui/KivRichText.h"
@@ -40,19 +40,12 @@ using Engine::RectTransform;
 using Engine::Vector2;
 using RT = Kiv::KivRichText;
 
-struct Warnings : Kiv::IDebugger {
-    std::vector<std::string> lines;
-    void Message(const Kiv::LogEventArgs& e) override {
-        if (e.Level == Kiv::LogLevel::Warning) lines.push_back(e.Message);
-    }
-};
-
 // A canvas of 1280 x 720 with a text whose top-left corner is at screen (100, 600), 200 x 100.
 // Every glyph of the fixed font: advance 10, x 0..10, y -2..8.
 struct RichTextDrawing : ::testing::Test {
     Engine::LuaState lua;
     Engine::Runtime engine;
-    std::shared_ptr<Warnings> warnings = std::make_shared<Warnings>();
+    std::shared_ptr<KivTest::ClientLogCapture> log = std::make_shared<KivTest::ClientLogCapture>();
     std::map<std::string, std::shared_ptr<Engine::Object>> assets;
     std::vector<std::string> loads;
     Kiv::UIResources::Loader savedLoader = Kiv::UIResources::loader();
@@ -62,7 +55,7 @@ struct RichTextDrawing : ::testing::Test {
 
     void SetUp() override {
         Engine::Debug::SetConsoleEcho(false);
-        Kiv::Debugger::AddDebugger(warnings);
+        Kiv::Debugger::AddDebugger(log);
         Engine::Screen::SetResolution(1280, 720);
         Kiv::UIResources::loader().raw = [this](const std::string& path, const Engine::AssetType&) {
             loads.push_back(path);
@@ -94,7 +87,7 @@ struct RichTextDrawing : ::testing::Test {
     }
     void TearDown() override {
         Kiv::UIResources::loader() = savedLoader;
-        Kiv::Debugger::RemoveDebugger(warnings);
+        Kiv::Debugger::RemoveDebugger(log);
         Engine::Debug::SetConsoleEcho(true);
     }
     static std::shared_ptr<Engine::Sprite> SpriteOf(float w, float h) {
@@ -271,13 +264,11 @@ TEST_F(RichTextDrawing, MissingAssetsAreLoggedAndTheirTagsDrawnAsText) {
     // The sprite loader answers nothing; the template spawn throws, as the resource manager does.
     rt->set_text("#120#5");
     const std::string prefix = "KivRichText.LoadAsset 资源不存在！！！：";
-    EXPECT_EQ(std::count(warnings->lines.begin(), warnings->lines.end(),
-                         prefix + "Assets/Common/Emote/Statics/i120.png"),
-              1);
-    EXPECT_EQ(std::count(warnings->lines.begin(), warnings->lines.end(),
-                         prefix + "Assets/Common/Emote/Prefabs/i005.prefab"),
-              1);
-    EXPECT_EQ(warnings->lines.size(), 2u) << "one line for each, the throwing spawn too";
+    using Kiv::LogLevel;
+    EXPECT_EQ(log->Count(LogLevel::Warning, prefix + "Assets/Common/Emote/Statics/i120.png"), 1);
+    EXPECT_EQ(log->Count(LogLevel::Warning, prefix + "Assets/Common/Emote/Prefabs/i005.prefab"), 1);
+    EXPECT_EQ(log->Messages(LogLevel::Warning).size(), 2u)
+        << "one line for each, the throwing spawn too";
     EXPECT_TRUE(rt->assetDataDict().empty());
     ASSERT_EQ(rt->lines().size(), 1u);
     EXPECT_EQ(rt->lines()[0]->charDatas.size(), 6u) << "the six characters of the two tags";
@@ -346,6 +337,17 @@ TEST_F(RichTextDrawing, ClickOnALinkRectangleCallsLuaWithItsArgument) {
     EXPECT_TRUE(rt->isDrag()) << "nil event data is ignored";
     rt->OnEndDrag(drag);
     EXPECT_EQ(click(40, -5), "b");
+    // The same handlers from Lua with event data: over link "b".
+    Engine::PointerEventData at;
+    at.position = {140, 595};
+    lua.SetGlobal("at", at);
+    KivTest::RunLua(lua, "text:OnBeginDrag(at) text:OnPointerClick(at)");
+    EXPECT_TRUE(rt->isDrag());
+    EXPECT_EQ(lua.Call<std::string>("Clicked"), "");
+    KivTest::RunLua(lua, "text:OnEndDrag(at) text:OnPointerDown(at) text:OnPointerUp(at)");
+    EXPECT_FALSE(rt->isDrag());
+    KivTest::RunLua(lua, "text:OnPointerClick(at)");
+    EXPECT_EQ(lua.Call<std::string>("Clicked"), "b");
 
     // Cleared from Lua: nothing is called.
     KivTest::RunLua(lua, "text.onLinkClick = nil assert(text.onLinkClick == false)");

@@ -15,6 +15,13 @@ struct ClientLogCapture : Kiv::IDebugger {
         for (const auto& e : events) n += e.Level == level && e.Message == text;
         return n;
     }
+    // The messages logged at the level, in order.
+    std::vector<std::string> Messages(Kiv::LogLevel level) const {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e.Level == level) out.push_back(e.Message);
+        return out;
+    }
 };
 
 }  // namespace KivTest

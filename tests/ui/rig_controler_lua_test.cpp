@@ -18,6 +18,7 @@
 #include "engine/lua/LuaState.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SkeletalGraphic.h"
+#include "support/ClientLogCapture.h"
 #include "support/LuaScript.h"
 #include "ui/UIResources.h"
 #include "ui/UIRigControler.h"
@@ -31,12 +32,17 @@ namespace {
 
 using Engine::GameObject;
 
-struct Warnings : Kiv::IDebugger {
-    std::vector<std::string> lines;
-    void Message(const Kiv::LogEventArgs& e) override {
-        if (e.Level == Kiv::LogLevel::Warning) lines.push_back(e.Message);
-    }
-};
+// A controller whose "Idle" and "Show" states both play the one-second clip "show".
+std::shared_ptr<Engine::AnimatorController> ShowController() {
+    auto controller = std::make_shared<Engine::AnimatorController>();
+    auto clip = std::make_shared<Engine::AnimationClip>();
+    clip->set_name("show");
+    clip->length = 1;
+    controller->animationClips = {clip};
+    controller->states = {{"Idle", "show", 1}, {"Show", "show", 1}};
+    controller->defaultState = "Idle";
+    return controller;
+}
 
 // "idle" lasts 1 s and raises "hit" at 0.5 s; "attack" lasts 0.5 s.
 std::shared_ptr<Engine::SkeletalData> Rig(const std::string& extra = {}) {
@@ -61,7 +67,7 @@ const char* kScript = R"(
 struct RigControler : ::testing::Test {
     Engine::LuaState lua;
     Engine::Runtime engine;
-    std::shared_ptr<Warnings> warnings = std::make_shared<Warnings>();
+    std::shared_ptr<KivTest::ClientLogCapture> log = std::make_shared<KivTest::ClientLogCapture>();
     Kiv::UIResources::Loader saved = Kiv::UIResources::loader();
     std::map<std::string, std::shared_ptr<Engine::Object>> assets;
     std::vector<std::string> released;
@@ -71,7 +77,7 @@ struct RigControler : ::testing::Test {
 
     void SetUp() override {
         Engine::Debug::SetConsoleEcho(false);
-        Kiv::Debugger::AddDebugger(warnings);
+        Kiv::Debugger::AddDebugger(log);
         Kiv::UIResources::loader().raw = [this](const std::string& path, const Engine::AssetType&) {
             auto it = assets.find(path);
             return it == assets.end() ? nullptr : it->second;
@@ -91,7 +97,7 @@ struct RigControler : ::testing::Test {
     }
     void TearDown() override {
         Kiv::UIResources::loader() = saved;
-        Kiv::Debugger::RemoveDebugger(warnings);
+        Kiv::Debugger::RemoveDebugger(log);
         Engine::Debug::SetConsoleEcho(true);
     }
     void Run(double seconds) {
@@ -139,13 +145,7 @@ TEST_F(RigControler, OnlyTheLatestRunAnimationCallbackHearsCompletions) {
 }
 
 TEST_F(RigControler, EventsActivateAndPlayTheAnimatorsListedForTheirName) {
-    auto controller = std::make_shared<Engine::AnimatorController>();
-    auto clip = std::make_shared<Engine::AnimationClip>();
-    clip->set_name("show");
-    clip->length = 1;
-    controller->animationClips = {clip};
-    controller->states = {{"Idle", "show", 1}, {"Show", "show", 1}};
-    controller->defaultState = "Idle";
+    auto controller = ShowController();
     auto makeAnimator = [&](const std::string& name) {
         auto child = Engine::RectTransform::CreateGameObject(name, go->transform());
         auto a = child->AddComponent<Engine::Animator>();
@@ -201,13 +201,7 @@ TEST_F(RigControler, EventsActivateAndPlayTheAnimatorsListedForTheirName) {
 // Content lists the animators each event starts; the controller is listed before the graphic,
 // so it wakes first.
 TEST_F(RigControler, TemplatesListTheAnimatorsEachEventStarts) {
-    auto controller = std::make_shared<Engine::AnimatorController>();
-    auto clip = std::make_shared<Engine::AnimationClip>();
-    clip->set_name("show");
-    clip->length = 1;
-    controller->animationClips = {clip};
-    controller->states = {{"Idle", "show", 1}, {"Show", "show", 1}};
-    controller->defaultState = "Idle";
+    auto controller = ShowController();
     std::map<std::string, std::shared_ptr<Engine::Object>> stored{
         {"Rig/boss.asset", Rig()}, {"Anim/spark.controller", controller}};
     auto templ = Engine::Template::Parse(
@@ -313,14 +307,14 @@ TEST_F(RigControler, UninitialisedOrMissingGraphicWarnsAndPlaysNothing) {
     auto g = bare->AddComponent<Engine::SkeletalGraphic>();  // no data: no state
     auto r = bare->AddComponent<Kiv::UIRigControler>();
     r->RunAnimation("idle", false, nullptr);
-    ASSERT_EQ(warnings->lines.size(), 1u);
-    EXPECT_EQ(warnings->lines[0],
-              "Bare 对应的节点没有设置Active true，导致初始化有问题，查看对应的代码");
+    auto warnings = log->Messages(Kiv::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "Bare 对应的节点没有设置Active true，导致初始化有问题，查看对应的代码");
     Engine::DestroyImmediate(g);
     r->RunAnimation("idle", false, nullptr);
-    ASSERT_EQ(warnings->lines.size(), 2u);
-    EXPECT_EQ(warnings->lines[1],
-              "UIRigControler - Bare skeletonGraphic 没有对应的组件，事件名字:idle");
+    warnings = log->Messages(Kiv::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[1], "UIRigControler - Bare skeletonGraphic 没有对应的组件，事件名字:idle");
 
     // Without a graphic the controller switches itself off.
     auto none =

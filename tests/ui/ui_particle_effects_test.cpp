@@ -25,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "support/ClientLogCapture.h"
 #include "ui/UIEffectCreator.h"
 #include "ui/UIEffectLayerUpdate.h"
 #include "ui/UIEffectMask.h"
@@ -40,19 +41,9 @@ using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Vector3;
 
-struct Log : Kiv::IDebugger {
-    std::vector<std::pair<Kiv::LogLevel, std::string>> lines;
-    void Message(const Kiv::LogEventArgs& e) override { lines.emplace_back(e.Level, e.Message); }
-    bool Has(Kiv::LogLevel level, const std::string& text) const {
-        for (const auto& [l, m] : lines)
-            if (l == level && m == text) return true;
-        return false;
-    }
-};
-
 struct UIParticleEffects : ::testing::Test {
     Engine::Runtime engine;
-    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<KivTest::ClientLogCapture> log = std::make_shared<KivTest::ClientLogCapture>();
     std::shared_ptr<GameObject> canvasGo;
     std::shared_ptr<Engine::Canvas> canvas;
 
@@ -282,8 +273,8 @@ TEST_F(UIParticleEffects, MissingTemplateIsLoggedAndSwitchesTheCreatorOff) {
     auto holder = Ui("holder", canvasGo.get());
     auto creator = holder->AddComponent<Kiv::UIEffectCreator>();
     EXPECT_FALSE(creator->enabled());
-    EXPECT_TRUE(
-        log->Has(Kiv::LogLevel::Info, "Effect is missing, target object is holder - Canvas"));
+    EXPECT_GT(
+        log->Count(Kiv::LogLevel::Info, "Effect is missing, target object is holder - Canvas"), 0);
     EXPECT_TRUE(creator->effectObjects.empty());
 }
 
@@ -337,7 +328,7 @@ TEST_F(UIParticleEffects, ScaleFollowsTheSourceAboveIt) {
         EXPECT_EQ(child->transform()->localScale(), c.child) << int(c.source) << int(c.value);
         Engine::DestroyImmediate(top);
     }
-    EXPECT_TRUE(log->Has(Kiv::LogLevel::Warning, "None ScaleType？ Please Remove Component"));
+    EXPECT_GT(log->Count(Kiv::LogLevel::Warning, "None ScaleType？ Please Remove Component"), 0);
 
     // Only the parent is asked with findOnlyParent; without a source nothing changes.
     auto top = Ui("top", canvasGo.get());
@@ -348,11 +339,12 @@ TEST_F(UIParticleEffects, ScaleFollowsTheSourceAboveIt) {
     fx->SetActive(true);
     engine.Step(0.1);
     EXPECT_EQ(fx->transform()->localScale(), Vector3::one());
-    EXPECT_TRUE(log->Has(Kiv::LogLevel::Info, "Parent None UIEffectScaleParent? fx - Canvas"));
+    EXPECT_GT(log->Count(Kiv::LogLevel::Info, "Parent None UIEffectScaleParent? fx - Canvas"), 0);
     GameObject::Create("lone")->AddComponent<Kiv::UIEffectScale>();
     engine.Step(0.1);
-    EXPECT_TRUE(log->Has(Kiv::LogLevel::Info,
-                         "Parent None UIEffectScaleParent None Parent? ? lone - lone"));
+    EXPECT_GT(log->Count(Kiv::LogLevel::Info,
+                         "Parent None UIEffectScaleParent None Parent? ? lone - lone"),
+              0);
 }
 
 TEST_F(UIParticleEffects, MaskClipsToTheMaskRectAndFollowsTheScrollView) {
@@ -444,7 +436,7 @@ TEST_F(UIParticleEffects, MaskWithoutScrollViewClipsOnceAndWithoutMaskTurnsTheCl
     EXPECT_EQ(ps->material()->GetFloat("_UseClipRect"), 0);
 
     bare->AddComponent<Kiv::UIEffectMask>();
-    EXPECT_TRUE(log->Has(Kiv::LogLevel::Info, "Canvas 当前没有Material？c"));
+    EXPECT_GT(log->Count(Kiv::LogLevel::Info, "Canvas 当前没有Material？c"), 0);
 }
 
 TEST_F(UIParticleEffects, EmittersSpreadOnlyOnLargerRelativelyTallerScreens) {

@@ -1,5 +1,6 @@
 // The rich-text markup parser on arbitrary bytes (chat texts come from other players): it must
 // never crash, and its mask must always describe tags that lie inside the parsed text.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "engine/ui/FontUtf8.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/GlyphServiceFixed.h"
+#include "ui/KivAssetIdentify.h"
 #include "ui/KivRichText.h"
 #include "ui/UIResources.h"
 #include "ui/KivRichTextParser.h"
@@ -48,7 +50,8 @@ std::u32string ExpandOneByOne(std::u32string s) {
     return s;
 }
 
-// The layout of the same text: lines, quads and links stay finite and inside the text's count.
+// The layout and drawing of the same text: lines, quads and links stay finite and inside the
+// text's count, the mesh holds the glyphs' quads and the placed assets are shown.
 void LayOut(const uint8_t* data, size_t size) {
     using RT = Kiv::KivRichText;
     static Engine::Runtime runtime;
@@ -86,14 +89,35 @@ void LayOut(const uint8_t* data, size_t size) {
     rt->set_verticalOverflow(RT::VerticalWrapMode((s >> 6) & 1));
     rt->set_alignment(RT::TextAnchor(s % 9));
     rt->set_offCharX(float(s & 3));
+    rt->set_isNeedOutLine((s >> 5) & 1);
     rt->set_text(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-    size_t quads = 0;
+    size_t glyphs = 0, assets = 0;
     for (const auto& line : rt->lines()) {
-        quads += line->charDatas.size() + line->assetDatas.size();
+        glyphs += line->charDatas.size();
+        assets += line->assetDatas.size();
         if (!(line->height >= 0) || !(line->width >= 0)) std::abort();
     }
     // At most one glyph per character, plus two underline runs per line.
-    if (quads > rt->parsedText().size() + 2 * rt->lines().size()) std::abort();
+    if (glyphs + assets > rt->parsedText().size() + 2 * rt->lines().size()) std::abort();
+
+    // Two frames: the mesh is built late in the first, the assets are shown in the second.
+    runtime.Step(1.0 / 30);
+    runtime.Step(1.0 / 30);
+    // A quad per glyph (five with the outline), finite, its triangles within it.
+    const auto& vertices = rt->mesh().vertices();
+    const auto& indices = rt->mesh().indices();
+    if (vertices.size() < 4 * glyphs || vertices.size() > 20 * glyphs || vertices.size() % 4 != 0 ||
+        indices.size() * 4 != vertices.size() * 6)
+        std::abort();
+    for (int i : indices)
+        if (i < 0 || size_t(i) >= vertices.size()) std::abort();
+    for (const auto& v : vertices)
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) std::abort();
+    // Each placed asset is shown once.
+    size_t shown = 0;
+    for (const auto& mark : rt->gameObject()->GetComponentsInChildren<Kiv::KivAssetIdentify>(true))
+        shown += !mark->gameObject()->IsDestroyed();
+    if (shown != assets) std::abort();
 }
 
 }  // namespace

@@ -27,18 +27,12 @@ DebugAsset::DebugAsset() {
     _versionGUIStyle.fontSize = 15;
 }
 
-std::shared_ptr<DebugAsset> DebugAsset::Ins() {
-    auto& page = Slot();
-    if (!page) {
-        page = std::make_shared<DebugAsset>();
-        page->Init();
-        DebugAsset* self = page.get();
-        page->RegisterButton("kBtn_Fps", "显示fps", [self](const std::string& key) {
-            self->mIsShowFps = !self->mIsShowFps;
-            self->ChangeBtnName(key, self->mIsShowFps ? "隐藏fps" : "显示fps");
-        });
-    }
-    return page;
+void DebugAsset::Init() {
+    DebugBase::Init();
+    RegisterButton("kBtn_Fps", "显示fps", [this](const std::string& key) {
+        mIsShowFps = !mIsShowFps;
+        ChangeBtnName(key, mIsShowFps ? "隐藏fps" : "显示fps");
+    });
 }
 
 void DebugAsset::UpdateLogic() {

@@ -15,8 +15,7 @@ class DebugAsset : public DebugBase, public PageSlot<DebugAsset> {
 public:
     DebugAsset();
 
-    static std::shared_ptr<DebugAsset> Ins();
-
+    void Init() override;
     // Rebuilds the text at most every 0.3 s of game time, then draws it.
     void MyOnGUIExt();
     void UpdateLogic() override;

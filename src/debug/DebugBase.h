@@ -3,6 +3,7 @@
 // when the page is dirty) and the export of those lines to the debug folder.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 
 namespace Kiv {
 
-class DebugBase {
+class DebugBase : public std::enable_shared_from_this<DebugBase> {
 public:
     DebugBase();
     virtual ~DebugBase() = default;
@@ -34,7 +35,8 @@ public:
 
     virtual bool IsDirty() const { return mIsDirty; }
     virtual void AfterClickButton(const std::string& key) { mCurrBtn = key; }
-    // Copies the console's button size; pages register their buttons here too.
+    // Copies the console's button size; called once the page is made (PageSlot::Ins), and pages
+    // register their buttons here.
     virtual void Init();
     // Rebuilds the lines when dirty, then answers them.
     virtual const std::vector<std::string>& GetLogList();

@@ -33,39 +33,40 @@ DebugLog::DebugLog() {
 }
 
 std::shared_ptr<DebugLog> DebugLog::Ins() {
-    auto& page = Slot();
-    if (!page) {
-        page = std::make_shared<DebugLog>();
-        page->Init();
-        std::weak_ptr<DebugLog> weak = page;
-        auto level = [weak](LogLevel lv) {
-            return [weak, lv](const std::string&) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->mCurrLevel = lv;
-                self->SetDirty(true);
-                ClearConsoleSearch();
-            };
-        };
-        page->RegisterButton("kBtn_AllLog", "所有", level(LogLevel::All));
-        page->RegisterButton("kBtn_WarnLog", "警告", level(LogLevel::Warning));
-        page->RegisterButton("kBtn_ErrorLog", "错误", level(LogLevel::AllOfError));
-        page->RegisterButton("kBtn_ProtoLog", "Rpc", [weak](const std::string&) {
-            auto self = weak.lock();
-            if (!self) return;
-            DebugLua::Call("Debug_OpenProtoLog", true);
-            self->ClickButton("kBtn_AllLog");
-            if (DebugDraw* console = DebugDraw::Ins()) console->SetSearchStr("rpc_");
-        });
-        page->RegisterButton("kBtn_StopLog", "停止", [weak](const std::string& key) {
-            auto self = weak.lock();
-            DebugDraw* console = DebugDraw::Ins();
-            if (!self || !console) return;
-            self->ChangeBtnName(key, console->ToggleLog() ? "开始" : "停止");
-        });
-    }
+    std::shared_ptr<DebugLog> page = PageSlot<DebugLog>::Ins();
     page->mModule = "日志统计";
     return page;
+}
+
+void DebugLog::Init() {
+    DebugBase::Init();
+    // Weak: a callback keeps the page alive while it runs, yet the buttons do not own it.
+    std::weak_ptr<DebugLog> weak = std::static_pointer_cast<DebugLog>(weak_from_this().lock());
+    auto level = [weak](LogLevel lv) {
+        return [weak, lv](const std::string&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->mCurrLevel = lv;
+            self->SetDirty(true);
+            ClearConsoleSearch();
+        };
+    };
+    RegisterButton("kBtn_AllLog", "所有", level(LogLevel::All));
+    RegisterButton("kBtn_WarnLog", "警告", level(LogLevel::Warning));
+    RegisterButton("kBtn_ErrorLog", "错误", level(LogLevel::AllOfError));
+    RegisterButton("kBtn_ProtoLog", "Rpc", [weak](const std::string&) {
+        auto self = weak.lock();
+        if (!self) return;
+        DebugLua::Call("Debug_OpenProtoLog", true);
+        self->ClickButton("kBtn_AllLog");
+        if (DebugDraw* console = DebugDraw::Ins()) console->SetSearchStr("rpc_");
+    });
+    RegisterButton("kBtn_StopLog", "停止", [weak](const std::string& key) {
+        auto self = weak.lock();
+        DebugDraw* console = DebugDraw::Ins();
+        if (!self || !console) return;
+        self->ChangeBtnName(key, console->ToggleLog() ? "开始" : "停止");
+    });
 }
 
 void DebugLog::SetOnMessage(std::function<void(const LogEventArgs&)> hook) {

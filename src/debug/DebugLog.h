@@ -20,6 +20,8 @@ public:
     // The page, made on first use (the title is set on every access).
     static std::shared_ptr<DebugLog> Ins();
 
+    void Init() override;
+
     void Message(const LogEventArgs& args) override;
     int GetAllLogCount() const;
     void SetLogType(LogLevel level);

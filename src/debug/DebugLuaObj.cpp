@@ -65,25 +65,19 @@ DebugLuaObj::DebugLuaObj() {
     mModule = "lua对象统计";
 }
 
-std::shared_ptr<DebugLuaObj> DebugLuaObj::Ins() {
-    auto& page = Slot();
-    if (!page) {
-        page = std::make_shared<DebugLuaObj>();
-        page->Init();
-        DebugLuaObj* self = page.get();
-        page->RegisterButton("kBtn_SearchNil", "搜索nil", [self](const std::string& key) {
-            DebugDraw* console = DebugDraw::Ins();
-            if (self->mSearchStr.empty()) {
-                if (console) console->SetSearchStr("nil");
-                self->ChangeBtnName(key, "搜索所有");
-            } else {
-                if (console) console->SetSearchStr("");
-                self->ChangeBtnName(key, "搜索nil");
-            }
-            if (console) console->SetDirty();
-        });
-    }
-    return page;
+void DebugLuaObj::Init() {
+    DebugBase::Init();
+    RegisterButton("kBtn_SearchNil", "搜索nil", [this](const std::string& key) {
+        DebugDraw* console = DebugDraw::Ins();
+        if (mSearchStr.empty()) {
+            if (console) console->SetSearchStr("nil");
+            ChangeBtnName(key, "搜索所有");
+        } else {
+            if (console) console->SetSearchStr("");
+            ChangeBtnName(key, "搜索nil");
+        }
+        if (console) console->SetDirty();
+    });
 }
 
 std::optional<DebugLuaObj::CLeakDatas> DebugLuaObj::ParseLeakInfo(const std::string& text) {

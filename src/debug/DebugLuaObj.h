@@ -45,7 +45,7 @@ public:
 
     DebugLuaObj();
 
-    static std::shared_ptr<DebugLuaObj> Ins();
+    void Init() override;
 
     // No record (not JSON, not an object, no "result") gives none; the reason is logged.
     static std::optional<CLeakDatas> ParseLeakInfo(const std::string& json);

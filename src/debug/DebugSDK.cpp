@@ -8,15 +8,6 @@ DebugSDK::DebugSDK() {
     mModule = "SDK";
 }
 
-std::shared_ptr<DebugSDK> DebugSDK::Ins() {
-    auto& page = Slot();
-    if (!page) {
-        page = std::make_shared<DebugSDK>();
-        page->Init();
-    }
-    return page;
-}
-
 void DebugSDK::SetMsg(const std::string& msg) {
     _msg = msg;
     SetDirty(true);

@@ -14,8 +14,6 @@ class DebugSDK : public DebugBase, public PageSlot<DebugSDK> {
 public:
     DebugSDK();
 
-    static std::shared_ptr<DebugSDK> Ins();
-
     // Stores the text and marks the page and, when there is one, the console dirty.
     void SetMsg(const std::string& msg);
     void RegisterButtonAdapt(const std::string& key, const std::string& displayName,

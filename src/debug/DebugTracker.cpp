@@ -27,16 +27,10 @@ DebugTracker::DebugTracker() {
     mModule = "对象和内存";
 }
 
-std::shared_ptr<DebugTracker> DebugTracker::Ins() {
-    auto& page = Slot();
-    if (!page) {
-        page = std::make_shared<DebugTracker>();
-        page->Init();
-        DebugTracker* self = page.get();
-        page->RegisterButton("kBtn_CompObj", "Client对象",
-                             [self](const std::string&) { self->mIsFold = !self->mIsFold; });
-    }
-    return page;
+void DebugTracker::Init() {
+    DebugBase::Init();
+    RegisterButton("kBtn_CompObj", "Client对象",
+                   [this](const std::string&) { mIsFold = !mIsFold; });
 }
 
 void DebugTracker::InstallHooks() {

@@ -30,7 +30,7 @@ public:
 
     DebugTracker();
 
-    static std::shared_ptr<DebugTracker> Ins();
+    void Init() override;
     // Routes CompTracker's reports to this page (made on the first report).
     static void InstallHooks();
 

@@ -1,6 +1,6 @@
 #pragma once
-// The single instance of a console page: each page derives from PageSlot of itself, makes the
-// instance in its own Ins and gets Peek, Drop and CleanAndDrop from here.
+// The single instance of a console page: each page derives from PageSlot of itself and gets Ins,
+// Peek, Drop and CleanAndDrop from here.
 #include <memory>
 
 namespace Kiv {
@@ -8,6 +8,14 @@ namespace Kiv {
 template <class T>
 class PageSlot {
 public:
+    // The page, made on first use and then given its Init (where it registers its buttons).
+    static std::shared_ptr<T> Ins() {
+        if (!_page) {
+            _page = std::make_shared<T>();
+            _page->Init();
+        }
+        return _page;
+    }
     // The page if it exists.
     static std::shared_ptr<T> Peek() { return _page; }
     static void Drop() { _page.reset(); }
@@ -16,9 +24,6 @@ public:
         if (_page) _page->Clean();
         _page.reset();
     }
-
-protected:
-    static std::shared_ptr<T>& Slot() { return _page; }
 
 private:
     static inline std::shared_ptr<T> _page;

@@ -28,7 +28,6 @@ DebugAsset::DebugAsset() {
 }
 
 void DebugAsset::Init() {
-    DebugBase::Init();
     RegisterButton("kBtn_Fps", "显示fps", [this](const std::string& key) {
         mIsShowFps = !mIsShowFps;
         ChangeBtnName(key, mIsShowFps ? "隐藏fps" : "显示fps");

@@ -41,11 +41,6 @@ std::string DebugBase::GetDir() const {
     return DebugDraw::GetDebugDir();
 }
 
-void DebugBase::Init() {
-    mBtnW = DebugDraw::mBtnW;
-    mBtnH = DebugDraw::mBtnH;
-}
-
 const std::vector<std::string>& DebugBase::GetLogList() {
     if (IsDirty()) {
         mIsDirty = false;
@@ -54,15 +49,15 @@ const std::vector<std::string>& DebugBase::GetLogList() {
     return mLogList;
 }
 
-void DebugBase::MyOnGUI(float x, float y) {
-    mCurrX = x;
-    mCurrY = y + 3 * mBtnH;
+void DebugBase::MyOnGUI(float, float y) {
+    // The console's size of the moment: a page may be made before the console.
+    const float w = DebugDraw::mBtnW, h = DebugDraw::mBtnH;
+    mCurrY = y + 3 * h;
     // Index loop: a click may add buttons.
     for (size_t i = 0; i < mBtnDict.size(); ++i) {
         std::string key = mBtnDict[i].mKey;
-        bool clicked =
-            Engine::GUI::Button(Engine::Rect(0, mCurrY, mBtnW, mBtnH), mBtnDict[i].mName);
-        mCurrY += mBtnH;
+        bool clicked = Engine::GUI::Button(Engine::Rect(0, mCurrY, w, h), mBtnDict[i].mName);
+        mCurrY += h;
         if (!clicked) continue;
         mBtnDict.Run(key);
         if (DebugDraw* console = DebugDraw::Ins()) console->SetDirty();

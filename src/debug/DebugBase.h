@@ -35,9 +35,8 @@ public:
 
     virtual bool IsDirty() const { return mIsDirty; }
     virtual void AfterClickButton(const std::string& key) { mCurrBtn = key; }
-    // Copies the console's button size; called once the page is made (PageSlot::Ins), and pages
-    // register their buttons here.
-    virtual void Init();
+    // Called once the page is made (PageSlot::Ins): pages register their buttons here.
+    virtual void Init() {}
     // Rebuilds the lines when dirty, then answers them.
     virtual const std::vector<std::string>& GetLogList();
     virtual void MyOnGUI(float x, float y);
@@ -54,8 +53,7 @@ public:
     std::atomic<bool> mIsDirty{true};
     std::string mSearchStr;
     std::string mCurrBtn;
-    float mBtnW = 0, mBtnH = 0;
-    float mCurrX = 0, mCurrY = 0;
+    float mCurrY = 0;
     ButtonList mBtnDict;
 
     // ASCII letters lower-cased (search texts compare this way).

@@ -39,7 +39,6 @@ std::shared_ptr<DebugLog> DebugLog::Ins() {
 }
 
 void DebugLog::Init() {
-    DebugBase::Init();
     // Weak: a callback keeps the page alive while it runs, yet the buttons do not own it.
     std::weak_ptr<DebugLog> weak = std::static_pointer_cast<DebugLog>(weak_from_this().lock());
     auto level = [weak](LogLevel lv) {

@@ -66,7 +66,6 @@ DebugLuaObj::DebugLuaObj() {
 }
 
 void DebugLuaObj::Init() {
-    DebugBase::Init();
     RegisterButton("kBtn_SearchNil", "搜索nil", [this](const std::string& key) {
         DebugDraw* console = DebugDraw::Ins();
         if (mSearchStr.empty()) {

@@ -28,7 +28,6 @@ DebugTracker::DebugTracker() {
 }
 
 void DebugTracker::Init() {
-    DebugBase::Init();
     RegisterButton("kBtn_CompObj", "Client对象",
                    [this](const std::string&) { mIsFold = !mIsFold; });
 }
@@ -74,7 +73,6 @@ void DebugTracker::ApplyDestroyReports() {
 
 void DebugTracker::UpdateLogic() {
     DebugBase::UpdateLogic();
-    if (mBtnW == 0) DebugBase::Init();
     if (mCurrBtn.empty()) ClickButton("kBtn_CompObj");
     if (mCurrBtn != "kBtn_CompObj") return;
     ApplyDestroyReports();

@@ -79,6 +79,23 @@ TEST_F(DebugConsoleTest,
     EXPECT_EQ(labels[0].style.fontSize, 17);
 }
 
+TEST_F(DebugConsoleTest, APageMadeBeforeTheConsoleDrawsItsColumnInTheConsolesButtonSize) {
+    Engine::Screen::SetResolution(1280, 720);
+    auto page = DebugLog::Ins();  // made while the button size is still an earlier screen's
+    MakeConsole();
+    console->Show();
+    Frame();
+    // 128 x 36 buttons: two bar rows, the command row at 72, the column three rows below it.
+    const std::vector<std::string> column = {"所有", "警告", "错误", "Rpc", "停止"};
+    auto buttons = Drawn(GUICommandKind::Button);
+    ASSERT_EQ(buttons.size(), 21u + column.size());
+    for (size_t i = 0; i < column.size(); ++i) {
+        SCOPED_TRACE(column[i]);
+        EXPECT_EQ(buttons[21 + i].text, column[i]);
+        EXPECT_EQ(buttons[21 + i].rect, Rect(0, 72 + 108 + float(i) * 36, 128, 36));
+    }
+}
+
 TEST_F(DebugConsoleTest, HotkeysFollowTheirOrderAndOnlyWorkWhileOpen) {
     StartLua();
     MakeConsole();

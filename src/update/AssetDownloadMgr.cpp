@@ -261,18 +261,17 @@ void AssetDownloadMgr::Report() {
         if (onErrorFun) onErrorFun(int(updateInfo.error));
         return;
     }
-    downloadSpeed += updateInfo.downloadSpeed;
+    speed.Add(updateInfo.downloadSpeed);
     const double now = Now();
-    if (lastTime >= 0 && now - lastTime < 0.5) return;
+    if (lastTime >= 0 && now - lastTime < SpeedMeter::kTickSeconds) return;
     if (updateInfo.state == State::Updating && updateInfo.numBundle > 0) {
         updateInfo._totalSizeUpdateShow =
             updateInfo.totalSizeUpdated + updateInfo.bundleSizeUpdated;
         const double seconds = lastTime >= 0 ? now - lastTime : 0.0;
-        const float speed = seconds > 0 ? float(double(downloadSpeed) / seconds) : 0.0f;
+        const std::string text = speed.Take(seconds);
         if (onUpdateFun)
             onUpdateFun(double(updateInfo._totalSizeUpdateShow), double(updateInfo.totalSize),
-                        Util::GetShowUnitByBytes(speed, std::string("{0:0.0} {1}")));
-        downloadSpeed = 0;
+                        text);
     }
     lastTime = now;
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 #include "resources/ABList.h"
+#include "update/SpeedMeter.h"
 #include "update/UpdateThread.h"
 
 namespace Kiv {
@@ -64,7 +65,7 @@ public:
     std::function<void(double shown, double total, const std::string& speed)> onUpdateFun;
     std::function<void(int code)> onErrorFun;
     bool isError = false, isUpdating = false, isDone = false;
-    int64_t downloadSpeed = 0;
+    SpeedMeter speed;
     double lastTime = -1;
 
     void StartDownload(const std::string& pathJson, const std::string& path_flag,

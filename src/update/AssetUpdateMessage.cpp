@@ -102,9 +102,9 @@ void AssetUpdateMessage::Update() {
         OnError(info);
         return;
     }
-    downloadSpeed += info.downloadSpeed;
+    speed.Add(info.downloadSpeed);
     const float now = Engine::Time::time();
-    if (lastTime != 0 && now - lastTime < 0.5f) return;
+    if (lastTime != 0 && now - lastTime < SpeedMeter::kTickSeconds) return;
     Tick(info);
 }
 
@@ -315,7 +315,7 @@ bool AssetUpdateMessage::CheckMobileData(UpdateInfo& info) {
                s->isUpdating = true;
                // The wait for the answer is no download time.
                s->lastTime = Engine::Time::time();
-               s->downloadSpeed = 0;
+               s->speed.bytes = 0;
                UpdateInfo::Instance().isPause = false;
            });
     return true;
@@ -338,12 +338,10 @@ void AssetUpdateMessage::ShowDownloadMessage(UpdateInfo& info, float now) {
     Call(view.barProcess, x);
     // The first tick has no interval behind it to measure a speed over.
     const float seconds = lastTime > 0 ? now - lastTime : 0;
-    const double speed = seconds > 0 ? double(downloadSpeed) / seconds : 0.0;
     const std::string pattern = Util::IsWifi()
                                     ? "正在使用wifi更新，请保持良好的网络环境。（下载速度：{0}/S）"
                                     : "正在使用流量更新，请保持良好的网络环境。（下载速度：{0}/S）";
-    Call(view.barTips, Format(T(pattern), Util::GetShowUnitByBytes(float(speed), "{0:0.0} {1}")));
-    downloadSpeed = 0;
+    Call(view.barTips, Format(T(pattern), speed.Take(seconds)));
     if (scrollTran.get() && !isStartUpdateFinish) Milestones(x * 100);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "update/SpeedMeter.h"
 #include "update/UpdateInfo.h"
 
 namespace Engine {
@@ -57,7 +58,7 @@ public:
     float lastTime = 0;
     bool use4G = false;
     bool isMessageShow = false;
-    int64_t downloadSpeed = 0;  // bytes since the last download message
+    SpeedMeter speed;  // bytes since the last download message
     Engine::WeakRef<Engine::GameObject> mask, scrollTran;
     std::shared_ptr<Engine::AssetBundle> ab;
     bool hasShowStory = false;

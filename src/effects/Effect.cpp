@@ -181,12 +181,7 @@ void Effect::DeSpawnGameObject(const std::shared_ptr<Engine::GameObject>& go) {
     // The pool hands the instance out again: it must not follow this effect's target.
     for (const auto& follower : go->GetComponents<EffectFollowTarget>())
         Engine::DestroyImmediate(follower.get());
-    go->transform()->SetParent(nullptr);
-    if (ResourceManager* resources = ResourceManager::Instance()) {
-        resources->DeSpawnGameObject(go);
-    } else {
-        Engine::Destroy(go);
-    }
+    ResourceManager::GiveBack(go);
 }
 
 bool Effect::DelayUpdate() {

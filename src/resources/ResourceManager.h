@@ -175,6 +175,8 @@ public:
         const Engine::Quaternion& rotation);
     void DeSpawnGameObject(const std::shared_ptr<Engine::GameObject>& instance,
                            float delayTime = 0.3f);
+    // A spawned part back to its pool, off its parent; destroyed when no resource manager runs.
+    static void GiveBack(const std::shared_ptr<Engine::GameObject>& go);
 
     // Every text component of the object and its children, inactive ones included, gets its
     // text trimmed and translated.

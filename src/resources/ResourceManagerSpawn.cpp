@@ -188,6 +188,16 @@ std::shared_ptr<Engine::GameObject> ResourceManager::CloneInternalPrefab(
     return copy;
 }
 
+void ResourceManager::GiveBack(const std::shared_ptr<Engine::GameObject>& go) {
+    if (!go || go->IsDestroyed()) return;
+    go->transform()->SetParent(nullptr);
+    if (ResourceManager* resources = Instance()) {
+        resources->DeSpawnGameObject(go);
+    } else {
+        Engine::Destroy(go);
+    }
+}
+
 void ResourceManager::DeSpawnGameObject(const std::shared_ptr<Engine::GameObject>& instance,
                                         float delayTime) {
     if (!instance || instance->IsDestroyed()) {

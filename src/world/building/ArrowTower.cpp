@@ -27,7 +27,7 @@ void ArrowTower::OnCreateBaseModel() {
 }
 
 void ArrowTower::ReleaseUpPart() {
-    if (upPart()) Despawn(_upPart);
+    if (upPart()) ResourceManager::GiveBack(_upPart);
     _upPart.reset();
 }
 

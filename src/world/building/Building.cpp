@@ -103,16 +103,6 @@ void Building::PlaceUnder(Engine::GameObject& part, Engine::Transform* parent,
     t->set_localRotation(Engine::Quaternion::identity());
 }
 
-void Building::Despawn(const std::shared_ptr<Engine::GameObject>& go) {
-    if (!go || go->IsDestroyed()) return;
-    go->transform()->SetParent(nullptr);
-    if (ResourceManager* resources = ResourceManager::Instance()) {
-        resources->DeSpawnGameObject(go);
-    } else {
-        Engine::Destroy(go);
-    }
-}
-
 std::shared_ptr<Engine::GameObject> Building::GetBaseModel() {
     ResourceManager* resources = ResourceManager::Instance();
     if (!resources) throw std::runtime_error("building " + std::to_string(_id) + ": no resources");
@@ -198,7 +188,7 @@ void Building::DropModel() {
         SetupActionPart(nullptr);
         ForgetModelColliders();
         RemoveFlow(*model);
-        Despawn(model);
+        ResourceManager::GiveBack(model);
     }
     _nodeStates.clear();
     _model.reset();

@@ -293,8 +293,6 @@ protected:
     // Parents a spawned part to the node with an identity local pose.
     static void PlaceUnder(Engine::GameObject& part, Engine::Transform* parent,
                            const Engine::Vector3& localPosition);
-    // Detaches and hands a spawned object back to the pool.
-    static void Despawn(const std::shared_ptr<Engine::GameObject>& go);
     void CollectAnimationSpeeds();
     // Shows or hides a node of the model, remembering how the template had it.
     void SetNodeActive(Engine::GameObject& node, bool active);

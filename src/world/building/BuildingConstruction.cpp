@@ -65,7 +65,7 @@ void Building::SetStage(bool show, const std::string& path,
     }
     if (Engine::IsAlive(stage)) {
         RemoveFlow(*stage);
-        Despawn(stage);
+        ResourceManager::GiveBack(stage);
     }
     stage.reset();
 }
@@ -120,7 +120,7 @@ void Building::SetWorkingInfo(float curtime, float totaltime) {
 void Building::ToggleUpgradeFlag(bool isShow) {
     if (Engine::IsAlive(_upgradeFlag)) {
         if (isShow) return;
-        Despawn(_upgradeFlag);
+        ResourceManager::GiveBack(_upgradeFlag);
         _upgradeFlag.reset();
         return;
     }
@@ -154,7 +154,7 @@ void Building::ShowHelpTips(bool isShow, bool isDestroy) {
 
 void Building::RemoveHelpTips() {
     // It came from the pool, so it goes back there.
-    Despawn(_legionHelpTips);
+    ResourceManager::GiveBack(_legionHelpTips);
     _legionHelpTips.reset();
 }
 
@@ -165,7 +165,7 @@ Engine::GameObject* Building::CreateCollectEffect(const std::string& path) {
 }
 
 void Building::ClearCollectEffect() {
-    Despawn(_collectEff);
+    ResourceManager::GiveBack(_collectEff);
     _collectEff.reset();
 }
 
@@ -189,13 +189,13 @@ Engine::GameObject* Building::widgetModel(const std::string& key) const {
 void Building::RemoveWidgetModel(const std::string& key) {
     auto it = widgetModelCache.find(key);
     if (it == widgetModelCache.end()) return;
-    Despawn(it->second);
+    ResourceManager::GiveBack(it->second);
     widgetModelCache.erase(it);
 }
 
 void Building::RemoveAllWidgetModel() {
     // Given back like one at a time, so each spawn's hold on its bundle is released.
-    for (auto& [key, model] : widgetModelCache) Despawn(model);
+    for (auto& [key, model] : widgetModelCache) ResourceManager::GiveBack(model);
     widgetModelCache.clear();
 }
 

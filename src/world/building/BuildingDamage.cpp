@@ -62,7 +62,7 @@ void Building::SetHpPercent(float percent) {
 }
 
 void Building::DropFire() {
-    if (_fire) Despawn(_fire);
+    if (_fire) ResourceManager::GiveBack(_fire);
     _fire = nullptr;
 }
 
@@ -143,7 +143,7 @@ void Building::CreateDieBase(const std::string& path) {
 
 void Building::ReleaseDieBase() {
     if (!_dieBase) return;
-    Despawn(_dieBase);
+    ResourceManager::GiveBack(_dieBase);
     _dieBase = nullptr;
     _dieBaseAnimationPlayer = nullptr;
 }

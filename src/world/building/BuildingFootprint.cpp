@@ -92,7 +92,7 @@ void Building::ReleaseBottomArrowParent() {
     for (const auto& arrow : _bottomArrow) {
         if (!Engine::IsAlive(arrow)) continue;
         arrow->transform()->set_localScale({1, 1, 1});
-        Despawn(arrow);
+        ResourceManager::GiveBack(arrow);
     }
     _bottomArrow.clear();
     if (Engine::IsAlive(_bottomArrowParent)) {
@@ -214,7 +214,7 @@ std::shared_ptr<Engine::GameObject> Building::CreateAtkRange(const std::string& 
 }
 
 void Building::ReleaseAtkRange(std::shared_ptr<Engine::GameObject>& disc) {
-    Despawn(disc);
+    ResourceManager::GiveBack(disc);
     disc.reset();
 }
 

@@ -51,7 +51,7 @@ void Boss::ReleaseModel() {
     // The hit animator is added to the pooled model: it must not go back with it.
     RemoveRenderAnimate();
     _cc = nullptr;
-    UnitUtil::GiveBack(_model);
+    ResourceManager::GiveBack(_model);
     _model.reset();
 }
 

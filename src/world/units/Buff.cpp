@@ -83,7 +83,7 @@ void Buff::ShowHpBar(bool flag) {
 }
 
 void Buff::ReleaseNameBar() {
-    UnitUtil::GiveBack(_headBar);
+    ResourceManager::GiveBack(_headBar);
     _headBar.reset();
     if (_topUIGO && !_topUIGO->IsDestroyed()) {
         _topUIGO->transform()->SetParent(nullptr);
@@ -94,7 +94,7 @@ void Buff::ReleaseNameBar() {
 
 void Buff::ReleaseModel() {
     ReleaseNameBar();
-    UnitUtil::GiveBack(_model);
+    ResourceManager::GiveBack(_model);
     _model.reset();
 }
 

@@ -78,7 +78,7 @@ void Hero::CreateModel(const Engine::Vector3& localPosition,
 void Hero::ReleaseModel() {
     RemoveRenderAnimate();
     _cc = nullptr;
-    UnitUtil::GiveBack(_model);
+    ResourceManager::GiveBack(_model);
     _model.reset();
 }
 

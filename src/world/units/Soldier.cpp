@@ -55,7 +55,7 @@ void Soldier::CreateModel(const Engine::Vector3& localPosition,
 void Soldier::ReleaseModel() {
     RemoveRenderAnimate();
     if (!_model) return;
-    UnitUtil::GiveBack(_model);
+    ResourceManager::GiveBack(_model);
     _model.reset();
     _instancing = nullptr;
     _instancingHeld = false;
@@ -103,7 +103,7 @@ void Soldier::ShowTomb(float y, const std::string& path) {
 }
 
 void Soldier::ReleaseTomb() {
-    UnitUtil::GiveBack(_tomb);
+    ResourceManager::GiveBack(_tomb);
     _tomb.reset();
 }
 

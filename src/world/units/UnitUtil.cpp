@@ -84,14 +84,4 @@ void UnitUtil::LocalPose(const Engine::GameObject* model, Engine::Vector3& posit
     rotation = model ? model->transform()->localRotation() : Engine::Quaternion::identity();
 }
 
-void UnitUtil::GiveBack(const std::shared_ptr<Engine::GameObject>& go) {
-    if (!go || go->IsDestroyed()) return;
-    go->transform()->SetParent(nullptr);
-    if (ResourceManager* resources = ResourceManager::Instance()) {
-        resources->DeSpawnGameObject(go);
-    } else {
-        Engine::Destroy(go);
-    }
-}
-
 }  // namespace Kiv::B3::Base

@@ -48,8 +48,6 @@ public:
     // The model's local placement, zero and identity without a model: where a changed model goes.
     static void LocalPose(const Engine::GameObject* model, Engine::Vector3& position,
                           Engine::Quaternion& rotation);
-    // Detached, then back to the pool (destroyed when it is not pooled).
-    static void GiveBack(const std::shared_ptr<Engine::GameObject>& go);
 };
 
 }  // namespace Kiv::B3::Base

@@ -75,7 +75,7 @@ std::optional<Character::MaterialMap> Worker::GetMaterials() const {
 }
 
 void Worker::Destroy() {
-    UnitUtil::GiveBack(_model);
+    ResourceManager::GiveBack(_model);
     _model.reset();
     if (_attachObject && !_attachObject->IsDestroyed()) Engine::Destroy(_attachObject);
     _attachObject.reset();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,36 +18,17 @@
 #include "frame/ioo.h"
 #include "frame/lua/LuaEngine.h"
 #include "frame/lua/LuaFolderScriptSource.h"
+#include "support/ClientLogCapture.h"
 #include "support/TempDir.h"
 #include "util/Debugger.h"
 
 namespace KivTest {
 
-class ClientLog : public Kiv::IDebugger {
-public:
-    void Message(const Kiv::LogEventArgs& e) override {
-        std::lock_guard lock(_mutex);
-        _events.push_back(e);
-    }
-    int Count(const std::string& text, Kiv::LogLevel level = Kiv::LogLevel::All) const {
-        std::lock_guard lock(_mutex);
-        int n = 0;
-        for (const auto& e : _events)
-            if (e.Message.find(text) != std::string::npos && Kiv::HasCommonBits(e.Level, level))
-                ++n;
-        return n;
-    }
-
-private:
-    mutable std::mutex _mutex;
-    std::vector<Kiv::LogEventArgs> _events;
-};
-
 class DebugFixture : public ::testing::Test {
 protected:
     TempDir dir;
     std::unique_ptr<Engine::Runtime> runtime;
-    std::shared_ptr<ClientLog> log = std::make_shared<ClientLog>();
+    std::shared_ptr<ClientLogCapture> log = std::make_shared<ClientLogCapture>();
     std::shared_ptr<Kiv::LuaEngine> host;
     std::shared_ptr<Kiv::DebugDraw> console;
 

@@ -116,7 +116,7 @@ TEST_F(DebugConsoleTest, HotkeysFollowTheirOrderAndOnlyWorkWhileOpen) {
     Frame();
     Engine::Input::Reset();
     EXPECT_EQ(console->mCurrLogType, ELogType::LuaObjCount);
-    EXPECT_EQ(log->Count("不存在文件"), 0);
+    EXPECT_EQ(log->CountContaining("不存在文件"), 0);
     EXPECT_EQ(Calls(), "Timer:true");
 
     Press(KeyCode::Equals);
@@ -197,8 +197,8 @@ TEST_F(DebugConsoleTest, WithoutTheLuaHostPageButtonsChangeNoPageButStillBecomeC
     }
     console->ClickButton("kBtn_Export");
     console->ClickButton("kBtn_ExecLua");
-    EXPECT_EQ(log->Count("成功导出文件"), 0);
-    EXPECT_EQ(log->Count("不存在文件"), 0);
+    EXPECT_EQ(log->CountContaining("成功导出文件"), 0);
+    EXPECT_EQ(log->CountContaining("不存在文件"), 0);
 }
 
 TEST_F(DebugConsoleTest, TheCommandReachesLuaExactlyAsTypedAndALuaErrorIsLogged) {
@@ -224,7 +224,7 @@ TEST_F(DebugConsoleTest, TheCommandReachesLuaExactlyAsTypedAndALuaErrorIsLogged)
     EXPECT_EQ(host->luaState()->Eval<int>("return #commands"), 2);
     EXPECT_EQ(host->luaState()->Eval<std::string>("return commands[1]"), "a\\\"b");
     EXPECT_EQ(host->luaState()->Eval<std::string>("return commands[2]"), "print(\"x\")\nline two");
-    EXPECT_EQ(log->Count("command failed", LogLevel::Exception), 1);
+    EXPECT_EQ(log->CountContaining("command failed", LogLevel::Exception), 1);
 }
 
 TEST_F(DebugConsoleTest, TheSearchFieldLowerCasesAndRefreshesWhenItsLengthChanges) {
@@ -404,7 +404,7 @@ TEST_F(DebugConsoleTest, ExportWritesThePageLinesAndTellsLua) {
     for (const auto& line : console->mAllStr) expected += line + "\n";
     EXPECT_EQ(content, expected);
     EXPECT_NE(content.find("<color=#FFFF00FF>【Warning】</color>-to export\n"), std::string::npos);
-    EXPECT_EQ(log->Count("成功导出文件:" + path, LogLevel::Log), 1);
+    EXPECT_EQ(log->CountContaining("成功导出文件:" + path, LogLevel::Log), 1);
 }
 
 TEST_F(DebugConsoleTest, AnExportThatCannotWriteIsLoggedAndNotReportedAsDone) {
@@ -417,8 +417,8 @@ TEST_F(DebugConsoleTest, AnExportThatCannotWriteIsLoggedAndNotReportedAsDone) {
     dir.Write("data/a_DebugDraw", "a file where the folder should be");
     console->ClickButton("kBtn_Export");
     EXPECT_EQ(Calls(), "");
-    EXPECT_EQ(log->Count("成功导出文件"), 0);
-    EXPECT_EQ(log->Count("export failed: ", LogLevel::Error), 1);
+    EXPECT_EQ(log->CountContaining("成功导出文件"), 0);
+    EXPECT_EQ(log->CountContaining("export failed: ", LogLevel::Error), 1);
 }
 
 TEST_F(DebugConsoleTest, RunningTheDebugFileNeedsTheFileInTheDebugFolder) {
@@ -428,7 +428,8 @@ TEST_F(DebugConsoleTest, RunningTheDebugFileNeedsTheFileInTheDebugFolder) {
     Calls();
     const std::string path = DebugDraw::GetDebugDir() + "debug.lua";
     console->ClickButton("kBtn_ExecLua");
-    EXPECT_EQ(log->Count("不存在文件：" + path + "\n请先建立此文件进行lua调试", LogLevel::Error),
+    EXPECT_EQ(log->CountContaining("不存在文件：" + path + "\n请先建立此文件进行lua调试",
+                                   LogLevel::Error),
               1);
     EXPECT_EQ(Calls(), "");
     std::ofstream(path) << "print('hi')";
@@ -440,8 +441,8 @@ TEST_F(DebugConsoleTest, TheCollectButtonsLogTheClientHeapAndCollectLuaGarbage) 
     StartLua();
     MakeConsole();
     console->ClickButton("kBtn_ClientGc");
-    EXPECT_EQ(log->Count("Memory used before collection:       ", LogLevel::Log), 1);
-    EXPECT_EQ(log->Count("Memory used after full collection:   ", LogLevel::Log), 1);
+    EXPECT_EQ(log->CountContaining("Memory used before collection:       ", LogLevel::Log), 1);
+    EXPECT_EQ(log->CountContaining("Memory used after full collection:   ", LogLevel::Log), 1);
 
     auto luaKb = [&] { return host->luaState()->Eval<double>("return collectgarbage('count')"); };
     host->luaState()->DoString(
@@ -462,7 +463,8 @@ TEST_F(DebugConsoleTest, ARepeatedButtonKeyIsReportedAndIgnored) {
     MakeConsole();
     bool ran = false;
     console->RegisterButton("kBtn_Close", "other", "", [&](const std::string&) { ran = true; });
-    EXPECT_EQ(log->Count("RegisterButton, same button name:kBtn_Close", LogLevel::Error), 1);
+    EXPECT_EQ(log->CountContaining("RegisterButton, same button name:kBtn_Close", LogLevel::Error),
+              1);
     EXPECT_EQ(console->mBtnDict.size(), 18u);
     console->ClickButton("kBtn_Close");
     EXPECT_FALSE(ran);

@@ -240,7 +240,7 @@ TEST_F(LuaObjTest, AStackExportThatLuaCannotMakeIsAFailureNotASuccess) {
         EXPECT_FALSE(luaPage->Export());
         console->ClickButton("kBtn_Export");
         EXPECT_EQ(Calls(), "");  // no tip
-        EXPECT_EQ(log->Count("成功导出文件"), 0);
+        EXPECT_EQ(log->CountContaining("成功导出文件"), 0);
     }
 }
 
@@ -251,7 +251,8 @@ TEST_F(LuaObjTest, AnAnswerWithoutARecordLeavesItsSectionOut) {
     Frame();
     auto lines = Shown();
     ASSERT_EQ(lines.size(), 1u);  // only the memory line
-    EXPECT_EQ(log->Count("Debug_GetLeakInfo: the answer is not JSON", LogLevel::Warning), 1);
+    EXPECT_EQ(log->CountContaining("Debug_GetLeakInfo: the answer is not JSON", LogLevel::Warning),
+              1);
 
     struct Case {
         const char* json;
@@ -313,12 +314,12 @@ TEST_F(LuaObjTest, AnAnswerWithoutARecordLeavesItsSectionOut) {
     lines = Shown();
     EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
               (std::vector<std::string>{"【P】，Cnt:9", "【Q】，Cnt:1"}));
-    EXPECT_EQ(log->Count("tId P repeated", LogLevel::Warning), 1);
+    EXPECT_EQ(log->CountContaining("tId P repeated", LogLevel::Warning), 1);
 }
 
 TEST(DiagnosticsLuaTest, TrackedObjectsProfilingMarkersAndTheCounterOfBuildsWithoutOne) {
     Engine::Runtime runtime;
-    auto capture = std::make_shared<KivTest::ClientLog>();
+    auto capture = std::make_shared<KivTest::ClientLogCapture>();
     Kiv::Debugger::AddDebugger(capture);
     Engine::LuaState lua;
     KivLuaBindings_engine_core(lua);
@@ -341,9 +342,10 @@ TEST(DiagnosticsLuaTest, TrackedObjectsProfilingMarkersAndTheCounterOfBuildsWith
         LuaObjectCounter.dumpDetail("x")
         LuaObjectCounter.Stop()
     )");
-    EXPECT_EQ(capture->Count("Lua object counter is not enable, enable the LUA_OBJECT_COUNTER",
-                             LogLevel::Warning),
-              6);
+    EXPECT_EQ(
+        capture->CountContaining("Lua object counter is not enable, enable the LUA_OBJECT_COUNTER",
+                                 LogLevel::Warning),
+        6);
     // With the bindings registered, tracked components reach the tracker page, made on demand.
     hero->Report();
     ASSERT_NE(DebugTracker::Peek(), nullptr);

@@ -91,7 +91,6 @@ void DebugDraw::Awake() {
 
     mNormalStyle.drawBackground = false;
     mNormalStyle.textColor = Engine::Color::white();
-    mNormalStyle.fontSize = int(mCharH);
     int stored = Engine::PlayerPrefs::GetInt(PrefKey_CharSize, 0);
     if (stored > 0) mCharH = float(stored);
     SetCharSize(mCharH);
@@ -171,26 +170,22 @@ void DebugDraw::RegisterButtons() {
     RegisterButton("kBtn_DebugLog", "Log", "1", [this](const std::string&) {
         ChoosePage(ELogType::DebugLog, DebugLog::Ins(), true);
     });
-    RegisterButton("kBtn_LuaObj", "Lua对象", "2", [this](const std::string&) {
-        if (!DebugLua::HasHost()) return;
-        DebugLua::Call("Debug_OpenDirtyTimer", true);
-        ChoosePage(ELogType::LuaObjCount, DebugLuaObj::Ins(), true);
-    });
-    RegisterButton("kBtn_AssetCount", "资源统计", "4", [this](const std::string&) {
-        if (!DebugLua::HasHost()) return;
-        DebugLua::Call("Debug_OpenDirtyTimer", true);
-        ChoosePage(ELogType::AssetCount, DebugAsset::Ins(), true);
-    });
-    RegisterButton("kBtn_SceneObject", "Client对象", "5", [this](const std::string&) {
-        if (!DebugLua::HasHost()) return;
-        DebugLua::Call("Debug_OpenDirtyTimer", true);
-        ChoosePage(ELogType::SceneObj, DebugTracker::Ins(), false);
-    });
-    RegisterButton("kBtn_Sdktool", "SDK_Tool", "", [this](const std::string&) {
-        if (!DebugLua::HasHost()) return;
-        DebugLua::Call("Debug_OpenDirtyTimer", true);
-        ChoosePage(ELogType::Sdk, DebugSDK::Ins(), false);
-    });
+    // The other pages need the Lua host, whose timer then keeps them fresh; the page is made
+    // only once the host is there.
+    auto timedPage = [this](ELogType kind, auto ins, bool refresh) {
+        return [this, kind, ins, refresh](const std::string&) {
+            if (!DebugLua::HasHost()) return;
+            DebugLua::Call("Debug_OpenDirtyTimer", true);
+            ChoosePage(kind, ins(), refresh);
+        };
+    };
+    RegisterButton("kBtn_LuaObj", "Lua对象", "2",
+                   timedPage(ELogType::LuaObjCount, &DebugLuaObj::Ins, true));
+    RegisterButton("kBtn_AssetCount", "资源统计", "4",
+                   timedPage(ELogType::AssetCount, &DebugAsset::Ins, true));
+    RegisterButton("kBtn_SceneObject", "Client对象", "5",
+                   timedPage(ELogType::SceneObj, &DebugTracker::Ins, false));
+    RegisterButton("kBtn_Sdktool", "SDK_Tool", "", timedPage(ELogType::Sdk, &DebugSDK::Ins, false));
     RegisterButton("kBtn_DumpAssets", "资源加载打印", "", [](const std::string&) {
         if (auto rm = ioo::resourceManager()) rm->DumpAsset();
     });

@@ -186,7 +186,7 @@ std::optional<std::string> DebugLuaObj::Export() {
         auto [p, ec] = std::from_chars(b, e, v);
         if (ec == std::errc() && p == e) uid = v;
     }
-    std::string base = Format("{0}/{1}_{2}", GetDir(), LocalTime("%Y%m%d_%H%M%S"), "LuaObj");
+    std::string base = Format("{0}{1}_{2}", GetDir(), LocalTime("%Y%m%d_%H%M%S"), "LuaObj");
     if (uid) {
         for (const CObjsInfo& group : mObjMap) {
             for (const CObjDatas::CObj& o : group.objs) {

@@ -216,7 +216,10 @@ TEST_F(LuaObjTest, ListsLuaMemoryLeakCandidatesAndTheObjectsMatchingTheSearchTex
     ASSERT_EQ(calls.rfind("Stack:", 0), 0u) << calls;
     std::string base = calls.substr(6, calls.size() - 6 - std::string(":Panel:17").size());
     EXPECT_EQ(calls.substr(6 + base.size()), ":Panel:17");
-    EXPECT_EQ(base.rfind(Kiv::DebugDraw::GetDebugDir() + "/", 0), 0u) << base;
+    // In the debug folder, which ends in its own slash: no second one.
+    const std::string dir = Kiv::DebugDraw::GetDebugDir();
+    EXPECT_EQ(base.rfind(dir, 0), 0u) << base;
+    EXPECT_EQ(base.find('/', dir.size()), std::string::npos) << base;
     EXPECT_EQ(base.substr(base.size() - 7), "_LuaObj");
     EXPECT_EQ(result, "\n" + base + "_Panel_17.lua");
 

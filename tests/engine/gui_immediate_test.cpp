@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -55,6 +56,27 @@ TEST_F(GuiTest, DrawersRunOncePerFrameWhileTheirOwnerIsEnabled) {
     Engine::DestroyImmediate(panel->gameObject());
     Engine::Step(0.1);
     EXPECT_EQ(passes, 2);
+}
+
+TEST(GuiRuntimeTest, ALaterRuntimeGetsThePassAfterAnEarlierOneWentAwayWithADrawerLeft) {
+    auto first = std::make_unique<Engine::Runtime>();
+    Panel* gone = Engine::GameObject::Create("Gone")->AddComponent<Panel>().get();
+    int left = GUI::AddDrawer(gone, [] {});  // still there when its runtime goes
+    first->Step(0.1);
+    first.reset();
+    auto second = std::make_unique<Engine::Runtime>();
+    auto panel = Engine::GameObject::Create("Panel")->AddComponent<Panel>();
+    int passes = 0;
+    GUI::AddDrawer(panel.get(), [&] {
+        ++passes;
+        GUI::Label(Rect(1, 2, 3, 4), "second", {});
+    });
+    second->Step(0.1);
+    EXPECT_EQ(passes, 1);
+    ASSERT_EQ(GUI::lastPass().size(), 1u);
+    EXPECT_EQ(GUI::lastPass()[0].text, "second");
+    GUI::RemoveDrawer(left);
+    GUI::Reset();
 }
 
 TEST_F(GuiTest, AQueuedClickGoesToTheFirstButtonUnderItForOnePass) {

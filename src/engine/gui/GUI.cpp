@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/RuntimeHook.h"
 
 namespace Engine {
 
@@ -31,8 +32,7 @@ struct ScrollFrame {
 struct State {
     std::vector<Drawer> drawers;
     int nextId = 1;
-    Runtime* runtime = nullptr;
-    int hook = 0;
+    RuntimeHook hook;
     std::vector<GUICommand> recording, last;
     std::vector<Vector2> clicks;
     std::vector<QueuedText> texts;
@@ -140,21 +140,14 @@ int GUI::AddDrawer(Behaviour* owner, std::function<void()> onGUI) {
     State& s = S();
     int id = s.nextId++;
     s.drawers.push_back({id, WeakRef<Behaviour>(owner), std::move(onGUI)});
-    if (!s.runtime && Runtime::HasCurrent()) {
-        s.runtime = &Runtime::Current();
-        s.hook = s.runtime->AddPhaseHook(FramePhase::AfterLateUpdate, [] { RunPass(); });
-    }
+    s.hook.Hook(FramePhase::AfterLateUpdate, [] { RunPass(); });
     return id;
 }
 
 void GUI::RemoveDrawer(int id) {
     State& s = S();
     std::erase_if(s.drawers, [id](const Drawer& d) { return d.id == id; });
-    if (!s.drawers.empty() || !s.runtime) return;
-    if (Runtime::HasCurrent() && &Runtime::Current() == s.runtime)
-        s.runtime->RemovePhaseHook(s.hook);
-    s.runtime = nullptr;
-    s.hook = 0;
+    if (s.drawers.empty()) s.hook.Unhook();
 }
 
 void GUI::RunPass() {
@@ -198,8 +191,7 @@ const std::vector<GUICommand>& GUI::lastPass() {
 
 void GUI::Reset() {
     State& s = S();
-    if (s.runtime && Runtime::HasCurrent() && &Runtime::Current() == s.runtime)
-        s.runtime->RemovePhaseHook(s.hook);
+    s.hook.Unhook();
     s = State{};
 }
 

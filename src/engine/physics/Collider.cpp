@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/RuntimeHook.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
@@ -47,8 +48,7 @@ struct TriggerPass {
     };
     using Key = std::pair<int64_t, int64_t>;
 
-    Runtime* runtime = nullptr;
-    int hook = 0;
+    RuntimeHook hook;
     std::map<Key, Contact> contacts;
 
     static void Send(const WeakRef<Collider>& to, const char* message,
@@ -111,20 +111,14 @@ bool Collider::Overlaps(const Collider& other) const {
 
 void Collider::OnEnable() {
     Registry().push_back(this);
-    TriggerPass& pass = Pass();
-    if (!pass.runtime && Runtime::HasCurrent()) {
-        pass.runtime = &Runtime::Current();
-        pass.hook = pass.runtime->AddPhaseHook(FramePhase::AfterFixedUpdate, [] { Pass().Run(); });
-    }
+    Pass().hook.Hook(FramePhase::AfterFixedUpdate, [] { Pass().Run(); });
 }
 
 void Collider::OnDisable() {
     std::erase(Registry(), this);
     TriggerPass& pass = Pass();
-    if (!Registry().empty() || !pass.runtime) return;
-    if (Runtime::HasCurrent() && &Runtime::Current() == pass.runtime)
-        pass.runtime->RemovePhaseHook(pass.hook);
-    pass.runtime = nullptr;
+    if (!Registry().empty()) return;
+    pass.hook.Unhook();
     pass.contacts.clear();
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/RuntimeHook.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CullingGroup.h"
 #include "engine/core/Transform.h"
@@ -24,30 +24,14 @@ struct Pass {
     // Weak, so a renderer freed without its OnDisable is only skipped.
     std::vector<WeakRef<Renderer>> renderers;
     std::vector<CullingGroup*> groups;
-    Runtime* runtime = nullptr;
-    int hook = 0;
-    // Dies with the hook's closure, so a runtime that went away (and took its hooks) is told
-    // apart from a later one built at the same address.
-    std::weak_ptr<void> hookAlive;
+    RuntimeHook hook;
 
     bool empty() const { return renderers.empty() && groups.empty(); }
-    bool Hooked() const {
-        return runtime && !hookAlive.expired() && Runtime::HasCurrent() &&
-               &Runtime::Current() == runtime;
-    }
     void Hook() {
-        if (!Runtime::HasCurrent() || Hooked()) return;
-        runtime = &Runtime::Current();
-        auto token = std::make_shared<int>(0);
-        hookAlive = token;
-        hook =
-            runtime->AddPhaseHook(FramePhase::AfterLateUpdate, [token] { VisibilityPass::Run(); });
+        hook.Hook(FramePhase::AfterLateUpdate, [] { VisibilityPass::Run(); });
     }
     void Unhook() {
-        if (!empty() || !runtime) return;
-        if (Hooked()) runtime->RemovePhaseHook(hook);
-        runtime = nullptr;
-        hookAlive.reset();
+        if (empty()) hook.Unhook();
     }
 };
 

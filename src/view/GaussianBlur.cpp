@@ -27,7 +27,6 @@ std::shared_ptr<Engine::Material> GaussianBlur::material() {
 
 void GaussianBlur::OnRenderImage(const std::shared_ptr<Engine::RenderTexture>& source,
                                  const std::shared_ptr<Engine::RenderTexture>& destination) {
-    using Engine::RenderTexture;
     auto mat = material();
     if (!mat || !source) {
         Engine::Graphics::Blit(source, destination);
@@ -35,7 +34,17 @@ void GaussianBlur::OnRenderImage(const std::shared_ptr<Engine::RenderTexture>& s
     }
     // A factor below 1 would divide by zero.
     int factor = std::max(1, static_cast<int>(downSample));
-    int w = source->width() / factor, h = source->height() / factor;
+    BlurDownsampled(source, destination, mat, source->width() / factor, source->height() / factor,
+                    static_cast<int>(iterations), [&](int i) {
+                        mat->SetFloat("_BlurSize", blurSpread * static_cast<float>(i) + 1);
+                    });
+}
+
+void BlurDownsampled(const std::shared_ptr<Engine::RenderTexture>& source,
+                     const std::shared_ptr<Engine::RenderTexture>& destination,
+                     const std::shared_ptr<Engine::Material>& mat, int w, int h, int iterations,
+                     const std::function<void(int)>& perIteration) {
+    using Engine::RenderTexture;
     auto temp = [&] {
         auto t = RenderTexture::GetTemporary(w, h, 0, Engine::RenderTextureFormat::ARGB32);
         t->filterMode = Engine::FilterMode::Bilinear;
@@ -43,8 +52,8 @@ void GaussianBlur::OnRenderImage(const std::shared_ptr<Engine::RenderTexture>& s
     };
     auto buffer = temp();
     Engine::Graphics::Blit(source, buffer);
-    for (int i = 0; i < static_cast<int>(iterations); ++i) {
-        mat->SetFloat("_BlurSize", blurSpread * static_cast<float>(i) + 1);
+    for (int i = 0; i < iterations; ++i) {
+        perIteration(i);
         auto second = temp();
         Engine::Graphics::Blit(buffer, second, mat, 0);
         RenderTexture::ReleaseTemporary(buffer);

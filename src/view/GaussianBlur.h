@@ -1,6 +1,7 @@
 #pragma once
 // A camera image blurred at a reduced resolution: a horizontal (pass 0) and a vertical (pass 1)
 // blur per iteration, each iteration wider.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,5 +27,13 @@ public:
 private:
     std::shared_ptr<Engine::Material> _material;
 };
+
+// The blur both blur effects share: source scaled into a w x h texture, then per iteration
+// perIteration(i) sets the material and passes 0 and 1 run, then the result goes to
+// destination. Every temporary texture goes back to the pool.
+void BlurDownsampled(const std::shared_ptr<Engine::RenderTexture>& source,
+                     const std::shared_ptr<Engine::RenderTexture>& destination,
+                     const std::shared_ptr<Engine::Material>& mat, int w, int h, int iterations,
+                     const std::function<void(int)>& perIteration);
 
 }  // namespace Kiv

@@ -4,6 +4,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Graphics.h"
+#include "view/GaussianBlur.h"
 
 namespace Kiv {
 
@@ -43,26 +44,10 @@ void GaussianBlurEx::OnRenderImage(const std::shared_ptr<Engine::RenderTexture>&
     float factor = downSample > 0 ? downSample : 1;
     int w = std::max(1, static_cast<int>(static_cast<float>(rt->width()) / factor));
     int h = std::max(1, static_cast<int>(static_cast<float>(rt->height()) / factor));
-    auto temp = [&] {
-        auto t = RenderTexture::GetTemporary(w, h, 0, Engine::RenderTextureFormat::ARGB32);
-        t->filterMode = Engine::FilterMode::Bilinear;
-        return t;
-    };
-    auto buffer = temp();
-    Engine::Graphics::Blit(rt, buffer);
     mat->SetFloat("_BlurSize", blurSpread);
     mat->SetVector("_Offset", {offset.x, offset.y, 0, 0});
-    for (int i = 0; i < iterations; ++i) {
-        mat->SetFloat("_Scale", i == iterations - 1 ? 1 / scale : 1.f);
-        auto second = temp();
-        Engine::Graphics::Blit(buffer, second, mat, 0);
-        RenderTexture::ReleaseTemporary(buffer);
-        buffer = temp();
-        Engine::Graphics::Blit(second, buffer, mat, 1);
-        RenderTexture::ReleaseTemporary(second);
-    }
-    Engine::Graphics::Blit(buffer, destination);
-    RenderTexture::ReleaseTemporary(buffer);
+    BlurDownsampled(rt, destination, mat, w, h, iterations,
+                    [&](int i) { mat->SetFloat("_Scale", i == iterations - 1 ? 1 / scale : 1.f); });
 }
 
 void GaussianBlurEx::OnDisable() {

@@ -3,6 +3,7 @@
 // particles, pause and children.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +156,45 @@ TEST_F(VisibilityTest, ARendererIsSeenWhereItsObjectAndMeshAre) {
         engine.Step(0.02);
         EXPECT_EQ(renderer->isVisible(), c.seen) << c.position.z;
     }
+}
+
+// Does something when its object comes into view.
+struct OnSeen : Behaviour {
+    std::function<void()> deed;
+    void Seen() {
+        if (deed) deed();
+    }
+};
+
+TEST_F(VisibilityTest, HandlersMayTakeOutDestroyAndAddRenderersDuringThePass) {
+    TypeRegistry::Get()
+        .Register<OnSeen, Behaviour>("Test.OnSeen")
+        .Message("OnBecameVisible", &OnSeen::Seen);
+    auto rock = [](const char* name) {
+        auto r = GameObject::Create(name)->AddComponent<MeshRenderer>();
+        r->bounds = Bounds({0, 0, 10}, {1, 1, 1});
+        return r;
+    };
+    auto first = rock("first"), switched = rock("switched"), doomed = rock("doomed");
+    std::shared_ptr<MeshRenderer> late;
+    first->gameObject()->AddComponent<OnSeen>()->deed = [&] {
+        switched->set_enabled(false);
+        DestroyImmediate(doomed->gameObject());
+        late = rock("late");
+        for (int i = 0; i < 64; ++i) rock("more");  // the list grows under the walk
+    };
+    engine.Step(0.02);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(switched->isVisible());
+    EXPECT_FALSE(doomed->isVisible());
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->isVisible());  // added during the pass: tested from the next one
+    engine.Step(0.02);
+    EXPECT_TRUE(late->isVisible());
+    EXPECT_FALSE(switched->isVisible());
+    switched->set_enabled(true);
+    engine.Step(0.02);
+    EXPECT_TRUE(switched->isVisible());
 }
 
 TEST(VisibilityPassTest, ALaterRuntimeGetsThePassAfterAnEarlierOneWentAway) {

@@ -56,6 +56,7 @@ private:
     friend class VisibilityPass;
     std::vector<const Material*> _own;  // the copies this renderer made
     bool _visible = false;
+    int _passSlot = -1;  // its entry in the visibility pass's list
 };
 
 }  // namespace Engine

@@ -20,13 +20,26 @@ namespace Engine {
 
 namespace {
 
+struct CameraView {
+    int mask;
+    std::array<Plane, 6> planes;
+};
+
 struct Pass {
-    // Weak, so a renderer freed without its OnDisable is only skipped.
-    std::vector<WeakRef<Renderer>> renderers;
-    std::vector<CullingGroup*> groups;
+    // Weak, so a renderer freed without its OnDisable is only skipped. A renderer keeps its
+    // place in the list (Renderer::_passSlot), so taking it out is a mark, not a search: `who`
+    // goes null and the pass drops the entry when it next runs.
+    struct Entry {
+        WeakRef<Renderer> ref;
+        const Renderer* who;  // null: taken out
+    };
+    std::vector<Entry> renderers;
+    std::vector<CullingGroup*> groups;      // null: taken out
+    int liveRenderers = 0, liveGroups = 0;  // entries not taken out
+    std::vector<CameraView> views;          // kept from frame to frame for its storage
     RuntimeHook hook;
 
-    bool empty() const { return renderers.empty() && groups.empty(); }
+    bool empty() const { return liveRenderers == 0 && liveGroups == 0; }
     void Hook() {
         hook.Hook(FramePhase::AfterLateUpdate, [] { VisibilityPass::Run(); });
     }
@@ -40,60 +53,89 @@ Pass& State() {
     return *pass;
 }
 
-struct CameraView {
-    int mask;
-    std::array<Plane, 6> planes;
-};
-
 }  // namespace
+
+bool VisibilityPass::Holds(const Renderer& renderer) {
+    const auto& list = State().renderers;
+    const int slot = renderer._passSlot;
+    return slot >= 0 && static_cast<size_t>(slot) < list.size() &&
+           list[static_cast<size_t>(slot)].who == &renderer;
+}
+
+void VisibilityPass::Compact() {
+    auto& s = State();
+    size_t w = 0;
+    for (size_t i = 0; i < s.renderers.size(); ++i) {
+        Renderer* r = s.renderers[i].who ? s.renderers[i].ref.get() : nullptr;
+        if (!r) {
+            if (s.renderers[i].who) --s.liveRenderers;
+            continue;
+        }
+        r->_passSlot = static_cast<int>(w);
+        if (w != i) s.renderers[w] = std::move(s.renderers[i]);
+        ++w;
+    }
+    s.renderers.resize(w);
+    std::erase(s.groups, nullptr);
+}
 
 void VisibilityPass::Add(Renderer* renderer) {
     auto& s = State();
-    s.renderers.emplace_back(renderer);
+    if (!Holds(*renderer)) {
+        renderer->_passSlot = static_cast<int>(s.renderers.size());
+        s.renderers.push_back({WeakRef<Renderer>(renderer), renderer});
+        ++s.liveRenderers;
+    }
     s.Hook();
 }
 
 void VisibilityPass::Remove(Renderer* renderer) {
     auto& s = State();
-    std::erase_if(s.renderers, [renderer](const WeakRef<Renderer>& r) {
-        Renderer* live = r.get();
-        return !live || live == renderer;
-    });
+    if (Holds(*renderer)) {
+        s.renderers[static_cast<size_t>(renderer->_passSlot)].who = nullptr;
+        --s.liveRenderers;
+    }
     s.Unhook();
 }
 
 void VisibilityPass::Add(CullingGroup* group) {
     auto& s = State();
     s.groups.push_back(group);
+    ++s.liveGroups;
     s.Hook();
 }
 
 void VisibilityPass::Remove(CullingGroup* group) {
     auto& s = State();
-    std::erase(s.groups, group);
+    auto it = std::find(s.groups.begin(), s.groups.end(), group);
+    if (it != s.groups.end()) {
+        *it = nullptr;
+        --s.liveGroups;
+    }
     s.Unhook();
 }
 
 void VisibilityPass::Run() {
     auto& s = State();
-    std::vector<CameraView> views;
+    s.views.clear();
     for (Camera* c : Camera::allCameras()) {
         if (c->isActiveAndEnabled())
-            views.push_back({c->cullingMask, GeometryUtility::CalculateFrustumPlanes(*c)});
+            s.views.push_back({c->cullingMask, GeometryUtility::CalculateFrustumPlanes(*c)});
     }
-    // Handlers may enable, disable or destroy renderers and groups: walk copies, and skip what
-    // left the lists meanwhile.
-    std::erase_if(s.renderers, [](const WeakRef<Renderer>& r) { return r.expired(); });
-    const std::vector<WeakRef<Renderer>> renderers = s.renderers;
-    for (const auto& ref : renderers) {
-        Renderer* r = ref.get();
+    Compact();
+    // Handlers may enable, disable or destroy renderers and groups. The walk covers the entries
+    // there at its start: taking out only marks an entry, and what is added waits for the next
+    // pass.
+    const size_t renderers = s.renderers.size();
+    for (size_t i = 0; i < renderers; ++i) {
+        Renderer* r = s.renderers[i].ref.get();
         if (!r || !r->isActiveAndEnabled()) continue;
         GameObject* go = r->gameObject();
         if (!go) continue;
         const int bit = 1 << (go->layer() & 31);
         bool seen = false;
-        const Bounds box = views.empty() ? Bounds() : r->worldBounds();
-        for (const auto& v : views) {
+        const Bounds box = s.views.empty() ? Bounds() : r->worldBounds();
+        for (const auto& v : s.views) {
             if ((v.mask & bit) && GeometryUtility::TestPlanesAABB(v.planes, box)) {
                 seen = true;
                 break;
@@ -103,9 +145,9 @@ void VisibilityPass::Run() {
         r->_visible = seen;
         go->SendMessage(seen ? "OnBecameVisible" : "OnBecameInvisible");
     }
-    const std::vector<CullingGroup*> groups = s.groups;
-    for (CullingGroup* g : groups) {
-        if (std::find(s.groups.begin(), s.groups.end(), g) != s.groups.end()) g->Cull();
+    const size_t groups = s.groups.size();
+    for (size_t i = 0; i < groups; ++i) {
+        if (CullingGroup* g = s.groups[i]) g->Cull();
     }
 }
 

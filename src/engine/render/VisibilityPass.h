@@ -16,6 +16,12 @@ public:
     static void Remove(CullingGroup* group);
     // The pass itself (the frame runs it).
     static void Run();
+
+private:
+    // Whether the renderer's entry (at its slot) is in the list and not taken out.
+    static bool Holds(const Renderer& renderer);
+    // Drops what was taken out and renderers that are gone; the others learn their new slots.
+    static void Compact();
 };
 
 }  // namespace Engine

@@ -123,7 +123,8 @@ TEST_F(CombineMeshTest, BodySwapRebuildsMeshAndMergesAgain) {
     auto br = body->gameObject()->GetComponent<SkinnedMeshRenderer>();
     ASSERT_TRUE(br && br->sharedMesh);
     EXPECT_EQ(br->sharedMesh->subMeshCount(), 1);  // one material: the two merged into one
-    EXPECT_EQ(br->sharedMesh->subMeshes[0].size(), 6u);
+    // Each sub-mesh brings its own copy of the vertices: the merged one indexes both copies.
+    EXPECT_EQ(br->sharedMesh->subMeshes[0], (std::vector<int>{0, 1, 2, 3, 4, 5}));
     auto r =
         hero->transform()->Find("render_mesh")->gameObject()->GetComponent<SkinnedMeshRenderer>();
     auto names = Names(r->sharedMaterials);
@@ -131,6 +132,8 @@ TEST_F(CombineMeshTest, BodySwapRebuildsMeshAndMergesAgain) {
     EXPECT_TRUE(Has(names[0], "skin2"));
     EXPECT_TRUE(Has(names[1], "hat"));
     EXPECT_EQ(r->sharedMesh->vertices.size(), 6u + 3u);
+    EXPECT_EQ(r->sharedMesh->subMeshes,
+              (std::vector<std::vector<int>>{{0, 1, 2, 3, 4, 5}, {6, 7, 8}}));
     EXPECT_EQ(CombineMesh::meshRecircleCount, 2);  // the body rebuild is not a merge
 
     // Material slots of the result, by path too.

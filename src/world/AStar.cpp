@@ -181,13 +181,6 @@ double AStar::GetWeight(int32_t cx, int32_t cy, int32_t nx, int32_t ny) {
     return StepCost(map, *cur, *next, cx, cy, nx, ny, diagonal);
 }
 
-// The least a step onto the cell can cost: 1 inside a building, else the cell's weight, plus the
-// diagonal's extra; a wall's cost is not bounded this way.
-[[gnu::always_inline]] inline double AStar::EntryLowerBound(const MapNode& cell) {
-    if (cell.buildingLevel != 0) return -std::numeric_limits<double>::infinity();
-    return std::min(1.0, static_cast<double>(cell.weight));
-}
-
 [[gnu::always_inline]] inline int32_t AStar::NewNode(int32_t key, double f, int32_t buildingId,
                                                      int32_t parent) {
     if (static_cast<size_t>(_nodeCount) == _nodes.size()) [[unlikely]]
@@ -227,6 +220,24 @@ inline int32_t CellOf(unsigned __int128 key) {
     return static_cast<int32_t>(uint32_t(key));
 }
 }  // namespace
+
+// A node is expanded some while after it is made, and its neighbours are mostly cells the query
+// has not touched yet: asking for them early hides most of the wait for memory.
+[[gnu::always_inline]] inline void AStar::Prefetch(int32_t key) const {
+    constexpr int32_t W = SceneMap::kWidth;
+    if (key <= W || key >= SceneMap::kCellCount - W - 1) return;
+    const SceneMap::StepCell* steps = _steps + key - 1;
+    const CellState* states = _cells.get() + key - 1;
+    auto row = [&](int32_t offset) __attribute__((always_inline)) {
+        __builtin_prefetch(steps + offset);
+        __builtin_prefetch(reinterpret_cast<const char*>(steps + offset + 3) - 1);
+        __builtin_prefetch(states + offset);
+        __builtin_prefetch(reinterpret_cast<const char*>(states + offset + 3) - 1);
+    };
+    row(-W);
+    row(0);
+    row(W);
+}
 
 [[gnu::always_inline]] inline void AStar::SiftUp(int32_t pos, HeapKey entry) {
     HeapKey* heap = _heap.data();
@@ -276,6 +287,12 @@ void AStar::MakeRun() {
     _run.swap(_heap);
     _heap.clear();
     _runPos = 0;
+    SortRun();
+    // The search prefetches two entries ahead in the run; the first two are asked for here.
+    for (size_t i = 0; i < std::min<size_t>(2, _run.size()); ++i) Prefetch(CellOf(_run[i]));
+}
+
+void AStar::SortRun() {
     const size_t n = _run.size();
     if (n > 32) {
         std::sort(_run.begin(), _run.end());
@@ -333,7 +350,11 @@ template <bool kBulk>
         _heap.push_back(key);
         _nodes[static_cast<size_t>(node)].pos = kInHeap;
         ++_heapCount;
-        if constexpr (!kBulk) SiftUp(static_cast<int32_t>(_heap.size()) - 1, key);
+        if constexpr (!kBulk) {
+            // In the current bucket: it comes up soon.
+            Prefetch(_nodes[static_cast<size_t>(node)].key);
+            SiftUp(static_cast<int32_t>(_heap.size()) - 1, key);
+        }
     } else if (bucket - _bucket < kRing) {
         ListPush(static_cast<int32_t>(bucket & (kRing - 1)), node);
     } else {
@@ -462,7 +483,8 @@ bool AStar::Refill() {
 void AStar::AddStartPath(int32_t x, int32_t y, double f, double g, int32_t buildingId) {
     (void)f;
     SceneMap& map = RequireMap();
-    if (MapNode* cell = map.Get(x, y)) AddStartCell(SceneMap::Key(x, y), *cell, g, buildingId);
+    if (const MapNode* cell = map.Get(x, y))
+        AddStartCell(SceneMap::Key(x, y), *cell, g, buildingId);
 }
 
 void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t buildingId) {
@@ -490,7 +512,6 @@ void AStar::AddStartCell(int32_t key, const MapNode& cell, double g, int32_t bui
     state.mark = (state.mark >> 2) == _generation ? state.mark | 1u : OpenMark();
     state.node = index;
     state.g = g0;
-    state.entryLow = EntryLowerBound(cell);
     ++_searchCount;
 }
 
@@ -564,25 +585,6 @@ double AStar::WallCost(const MapNode& next, double cost) const {
                       _minWallValue);
 }
 
-// The cells around the node expanded next, while this one is worked on: on a large search they
-// are rarely in the nearest cache.
-[[gnu::always_inline]] inline void AStar::Prefetch(const SceneMap& map, int32_t key) const {
-    constexpr int32_t W = SceneMap::kWidth;
-    if (key <= W || key >= SceneMap::kCellCount - W - 1) return;
-    const MapNode* cells = map.cellsData() + key - 1;
-    const CellState* states = _cells.get() + key - 1;
-    auto row = [&](int32_t offset) __attribute__((always_inline)) {
-        __builtin_prefetch(cells + offset);
-        __builtin_prefetch(cells + offset + 1);
-        __builtin_prefetch(reinterpret_cast<const char*>(cells + offset + 3) - 1);
-        __builtin_prefetch(states + offset);
-        __builtin_prefetch(reinterpret_cast<const char*>(states + offset + 3) - 1);
-    };
-    row(-W);
-    row(0);
-    row(W);
-}
-
 namespace {
 // Row bits (the columns y - 1, y, y + 1 of one row) to neighbour bits in the search's order.
 constexpr uint8_t kRowToNeighbours[3][8] = {
@@ -629,7 +631,7 @@ inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
 // Offers a neighbour the step from current with g and f: an open cell takes a lower f, a cell not
 // yet open gets its node. 1 when the effort count grows.
 [[gnu::always_inline]] inline int32_t AStar::Relax(CellState& ns, bool open, uint32_t openMark,
-                                                   int32_t nkey, const MapNode& next, double f,
+                                                   int32_t nkey, int32_t buildingId, double f,
                                                    double g, int32_t current) {
     if (open) {
         const int32_t index = ns.node;
@@ -641,13 +643,13 @@ inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
         Requeue(index);
         return 1;
     }
-    const int32_t index = NewNode(nkey, f, next.buildingId, current);
+    const int32_t index = NewNode(nkey, f, buildingId, current);
+    Prefetch(nkey);
     GrowOpenSetIfFull();
     Enqueue(index);
     ns.mark = openMark;
     ns.node = index;
     ns.g = g;
-    ns.entryLow = EntryLowerBound(next);
     return 1;
 }
 
@@ -657,8 +659,8 @@ inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
 // template (the step-by-step path does that in order).
 template <bool kXY4, bool kAddNear>
 [[gnu::noinline]] bool AStar::ExpandInside(const SceneMap& map, int32_t current, int32_t key,
-                                           int32_t cx, int32_t cy, double curG,
-                                           int32_t curBuilding, bool hasTemplate) {
+                                           int32_t cx, int32_t cy, double curG, int32_t curBuilding,
+                                           bool hasTemplate) {
     constexpr int32_t W = SceneMap::kWidth;
     constexpr int32_t kOff[8] = {W, -1, -W, 1, W - 1, -W - 1, -W + 1, W + 1};
     const uint32_t openMark = OpenMark();
@@ -673,7 +675,8 @@ template <bool kXY4, bool kAddNear>
     } else {
         left = NeighbourBitsBut(map.existsBits(), _closedBits.get(), cx, cy);
     }
-    const MapNode* cells = map.cellsData() + key;
+    const SceneMap::StepCell* steps = _steps + key;
+    const uint32_t walls = NeighbourBits(map.wallBits(), cx, cy);
     const int32_t* ax = _goalDx + cx;
     const int32_t* ay = _goalDy + cy;
     int32_t count = 0;
@@ -683,23 +686,26 @@ template <bool kXY4, bool kAddNear>
             const int d = std::countr_zero(left);
             CellState& ns = states[kOff[d]];
             const bool open = IsOpen(ns.mark, openMark);
-            // No step onto the cell costs less than entryLow (side cells can lower a squeeze), and
-            // rounding keeps the order of sums: an open cell that cannot get a lower g is left
-            // unread.
-            if (open && !(kAddNear && diagonal) && !(curG + ns.entryLow < ns.g)) continue;
-            const MapNode& next = cells[kOff[d]];
+            const SceneMap::StepCell& next = steps[kOff[d]];
+            const bool wall = (walls >> d) & 1u;
+            // Off a wall, no step onto the cell costs less than min(1, weight) (side cells can
+            // lower a squeeze), and rounding keeps the order of sums: an open cell that cannot
+            // get a lower g is left there.
+            if (open && !(kAddNear && diagonal) && !wall &&
+                !(curG + std::min(1.0, static_cast<double>(next.weight)) < ns.g))
+                continue;
             int64_t w = next.weight;
             if constexpr (kAddNear && diagonal) {
-                const MapNode& a = cells[kDx[d] * W];
-                const MapNode& b = cells[kDy[d]];
+                const SceneMap::StepCell& a = steps[kDx[d] * W];
+                const SceneMap::StepCell& b = steps[kDy[d]];
                 w += (a.buildingId != 0) * int64_t(a.weight);
                 w += (b.buildingId != 0) * int64_t(b.weight);
             }
             const bool inside = (curBuilding != 0) & (curBuilding == next.buildingId);
             double cost = inside ? 1.0 : static_cast<double>(w);
             if constexpr (diagonal) cost += kDiagonalExtra;
-            if (next.buildingLevel != 0) [[unlikely]]
-                cost = WallCost(next, cost);
+            if (wall) [[unlikely]]
+                cost = WallCost(map.cellsData()[key + kOff[d]], cost);
             const double g = curG + cost;
             // The same cell's h is added to both, and rounding keeps the order of the sums, so a
             // g that is not lower cannot give a lower f.
@@ -714,7 +720,7 @@ template <bool kXY4, bool kAddNear>
                 h = static_cast<double>(hx + hy - lo + kDiagonal.part[lo]);
             }
             const double f = g + h;
-            count += Relax(ns, open, openMark, key + kOff[d], next, f, g, current);
+            count += Relax(ns, open, openMark, key + kOff[d], next.buildingId, f, g, current);
         }
     };
     weigh.template operator()<false>(left & 0x0Fu);
@@ -764,7 +770,8 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
     for (;;) {
         const HeapKey entry = Dequeue();
         if (entry == kNoEntry) break;
-        if (_runPos < _run.size()) Prefetch(map, CellOf(_run[_runPos]));
+        // Two ahead: one ahead comes too late to hide the wait.
+        if (_runPos + 1 < _run.size()) Prefetch(CellOf(_run[_runPos + 1]));
         const int32_t current = NodeOf(entry);
         const int32_t key = CellOf(entry);
         CellState& state = _cells[key];
@@ -775,11 +782,16 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
         const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key) / SceneMap::kWidth);
         const int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(key) % SceneMap::kWidth);
         const auto ucy = static_cast<uint32_t>(cy);
-        _closedBits[cx * SceneMap::kRowBytes + ucy / 8] |= uint8_t(1u << (ucy % 8));
-        if (cx == gx && cy == gy) return BuildResult(current);
-        const MapNode* curCell = map.Find(key);
-        if (!curCell) continue;
-        const int32_t curBuilding = curCell->buildingId;
+        // The closed bit is set after the neighbours' bits are read: a read over a byte that was
+        // just written waits for the write.
+        uint8_t& closedByte = _closedBits[cx * SceneMap::kRowBytes + ucy / 8];
+        const auto closedBit = uint8_t(1u << (ucy % 8));
+        if (cx == gx && cy == gy) {
+            closedByte |= closedBit;
+            return BuildResult(current);
+        }
+        // Cells are never removed, so a queued node's cell exists.
+        const int32_t curBuilding = _steps[key].buildingId;
         const bool east = cx < SceneMap::kLength - 1;
         const bool west = cx > 0;
         const bool south = cy < SceneMap::kWidth - 1;
@@ -792,8 +804,11 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
                            static_cast<uint32_t>(cy - 1) < uint32_t(SceneMap::kWidth - 2);
         if (fastNeighbours && inner &&
             ExpandInside<kXY4, kAddNear>(map, current, key, cx, cy, curG, curBuilding,
-                                         hasTemplate))
+                                         hasTemplate)) {
+            closedByte |= closedBit;
             continue;
+        }
+        closedByte |= closedBit;
 
         [[maybe_unused]] int32_t sum = 0;
         auto visit = [&]<int D>(std::integral_constant<int, D>) __attribute__((always_inline)) {
@@ -838,7 +853,8 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
             const double g = curG + cost;
             const double f =
                 g + (nearGoal ? heuristic(cx + dx, cy + dy) : Heuristic(cx + dx, cy + dy));
-            _searchCount += Relax(ns, IsOpen(mark, openMark), openMark, nkey, *next, f, g, current);
+            _searchCount +=
+                Relax(ns, IsOpen(mark, openMark), openMark, nkey, next->buildingId, f, g, current);
         };
         visit(std::integral_constant<int, 0>{});
         visit(std::integral_constant<int, 1>{});
@@ -879,7 +895,7 @@ void AStar::Clear() {
     _hasWallValue = false;
     if (++_generation == (1u << 30)) {
         // The marks hold 30 bits of generation: after that many queries, start them over.
-        std::fill_n(_cells.get(), SceneMap::kCellCount, CellState{0, 0, 0, 0});
+        std::fill_n(_cells.get(), SceneMap::kCellCount, CellState{0, 0, 0});
         _generation = 1;
     }
 }

@@ -34,7 +34,10 @@ public:
 
     std::string TypeName() const override { return "Kiv.B3.Base.AStar"; }
 
-    void SetMap(std::shared_ptr<SceneMap> map) { _map = std::move(map); }
+    void SetMap(std::shared_ptr<SceneMap> map) {
+        _steps = map ? map->stepCells() : nullptr;
+        _map = std::move(map);
+    }
     const std::shared_ptr<SceneMap>& map() const { return _map; }
     void SetGoal(int32_t x, int32_t y);
     void SetAttackRange(double atkR) { _attackRange = atkR; }
@@ -110,12 +113,10 @@ private:
     // is both only when a start is added to it after a search, before Clear.
     struct CellState {
         uint32_t mark;
-        int32_t node;     // the open node
-        double g;         // its g, read without touching the node
-        double entryLow;  // no step onto the cell costs less (see EntryLowerBound)
+        int32_t node;  // the open node
+        double g;      // its g, read without touching the node
     };
-    static double EntryLowerBound(const MapNode& cell);
-    int32_t Relax(CellState& ns, bool open, uint32_t openMark, int32_t nkey, const MapNode& next,
+    int32_t Relax(CellState& ns, bool open, uint32_t openMark, int32_t nkey, int32_t buildingId,
                   double f, double g, int32_t current);
     uint32_t OpenMark() const { return _generation << 2 | 1u; }
     uint32_t ClosedMark() const { return _generation << 2 | 2u; }
@@ -163,7 +164,9 @@ private:
     double WallCost(const MapNode& next, double cost) const;
     void AddStartCell(int32_t key, const MapNode& cell, double g, int32_t buildingId);
     void MakeRun();
-    void Prefetch(const SceneMap& map, int32_t key) const;
+    void SortRun();
+    // Asks for the cells around key (their search state and step copy) ahead of their use.
+    void Prefetch(int32_t key) const;
     template <bool kXY4, bool kAddNear>
     const std::vector<int32_t>& Run(SceneMap& map);
     template <bool kXY4, bool kAddNear>
@@ -171,6 +174,7 @@ private:
                       double curG, int32_t curBuilding, bool hasTemplate);
 
     std::shared_ptr<SceneMap> _map;
+    const SceneMap::StepCell* _steps = nullptr;  // the map's step copy
     double _attackRange = 0;
     double _areaWeightA = 0;
     double _areaWeightB = 0;

@@ -35,14 +35,14 @@ using Kiv::B3::Base::MapNode;
 using Kiv::B3::Base::SceneMap;
 
 // What Lua holds for a cell: the cell lives in its grid's dense array, so the handle keeps the
-// grid alive, and field writes go straight into the grid.
+// grid alive; field writes go through the grid's setters, which keep its search copy in step.
 struct MapNodeHandle {
     std::shared_ptr<SceneMap> map;
-    MapNode* cell = nullptr;
+    const MapNode* cell = nullptr;
 };
 
 std::optional<MapNodeHandle> GetCell(SceneMap& map, int32_t x, int32_t y) {
-    MapNode* cell = map.Get(x, y);
+    const MapNode* cell = map.Get(x, y);
     if (!cell) return std::nullopt;
     return MapNodeHandle{std::static_pointer_cast<SceneMap>(map.shared_from_this()), cell};
 }
@@ -60,8 +60,8 @@ auto CellField(V MapNode::*field) {
     return [field](const MapNodeHandle& h) { return h.cell->*field; };
 }
 template <class V>
-auto CellSetter(V MapNode::*field) {
-    return [field](MapNodeHandle& h, V value) { h.cell->*field = value; };
+auto CellSetter(void (SceneMap::*set)(int32_t, int32_t, V)) {
+    return [set](MapNodeHandle& h, V value) { (h.map.get()->*set)(h.cell->x, h.cell->y, value); };
 }
 
 }  // namespace
@@ -85,15 +85,16 @@ KIV_LUA_BINDINGS(world) {
 
     // x and y are the cell's place in the grid, so they read only.
     LuaClass<MapNodeHandle>(lua, "Kiv.B3.Base.MapNode")
-        .Property("color", CellField(&MapNode::color), CellSetter(&MapNode::color))
-        .Property("weight", CellField(&MapNode::weight), CellSetter(&MapNode::weight))
-        .Property("buildingId", CellField(&MapNode::buildingId), CellSetter(&MapNode::buildingId))
+        .Property("color", CellField(&MapNode::color), CellSetter(&SceneMap::SetColor))
+        .Property("weight", CellField(&MapNode::weight), CellSetter(&SceneMap::SetWeight))
+        .Property("buildingId", CellField(&MapNode::buildingId),
+                  CellSetter(&SceneMap::SetBuildingId))
         .Property("buildingLevel", CellField(&MapNode::buildingLevel),
-                  CellSetter(&MapNode::buildingLevel))
+                  CellSetter(&SceneMap::SetBuildingLevel))
         .Property("objectCount", CellField(&MapNode::objectCount),
-                  CellSetter(&MapNode::objectCount))
+                  CellSetter(&SceneMap::SetObjectCount))
         .Property("buildingHpPercent", CellField(&MapNode::buildingHpPercent),
-                  CellSetter(&MapNode::buildingHpPercent))
+                  CellSetter(&SceneMap::SetBuildingHpPercent))
         .Property("x", CellField(&MapNode::x))
         .Property("y", CellField(&MapNode::y))
         .Meta("__eq",

@@ -11,7 +11,9 @@ SceneMap::SceneMap()
     : Engine::Object("SceneMap"),
       _cells(new MapNode[kCellCount]),
       _exists(new uint8_t[kCellCount]()),
-      _existsBits(new uint8_t[kLength * kRowBytes]()) {
+      _existsBits(new uint8_t[kLength * kRowBytes]()),
+      _steps(new StepCell[kCellCount]()),
+      _wallBits(new uint8_t[kLength * kRowBytes]()) {
     static_assert((kWidth - 2) / 8 + 8 <= kRowBytes, "an 8-byte read of a row stays in its bytes");
 }
 
@@ -40,10 +42,20 @@ MapNode* SceneMap::Create(int32_t key) {
     _exists[key] = 1;
     _existsBits[cell.x * kRowBytes + cell.y / 8] |= uint8_t(1u << (cell.y % 8));
     ++_cellCount;
+    Changed(cell);
     return &cell;
 }
 
-MapNode& SceneMap::GetMapNode(int32_t x, int32_t y) {
+void SceneMap::Changed(const MapNode& cell) {
+    const auto key = static_cast<int32_t>(&cell - _cells.get());
+    _steps[key] = StepCell{cell.weight, cell.buildingId};
+    const int32_t x = key / kWidth, y = key % kWidth;
+    uint8_t& byte = _wallBits[x * kRowBytes + y / 8];
+    const auto bit = uint8_t(1u << (y % 8));
+    byte = cell.buildingLevel != 0 ? byte | bit : byte & uint8_t(~bit);
+}
+
+const MapNode& SceneMap::GetMapNode(int32_t x, int32_t y) {
     return Take("GetMapNode", x, y);
 }
 
@@ -67,19 +79,26 @@ void SceneMap::Set(int32_t x, int32_t y, int32_t color, int32_t weight, int32_t 
     cell.objectCount = objectCount;
     cell.buildingLevel = buildingLevel;
     cell.buildingHpPercent = bHpPercent;
+    Changed(cell);
 }
 
 void SceneMap::SetColor(int32_t x, int32_t y, int32_t value) {
     Take("SetColor", x, y).color = value;
 }
 void SceneMap::SetWeight(int32_t x, int32_t y, int32_t value) {
-    Take("SetWeight", x, y).weight = value;
+    MapNode& cell = Take("SetWeight", x, y);
+    cell.weight = value;
+    Changed(cell);
 }
 void SceneMap::SetBuildingId(int32_t x, int32_t y, int32_t value) {
-    Take("SetBuildingId", x, y).buildingId = value;
+    MapNode& cell = Take("SetBuildingId", x, y);
+    cell.buildingId = value;
+    Changed(cell);
 }
 void SceneMap::SetBuildingLevel(int32_t x, int32_t y, int32_t value) {
-    Take("SetBuildingLevel", x, y).buildingLevel = value;
+    MapNode& cell = Take("SetBuildingLevel", x, y);
+    cell.buildingLevel = value;
+    Changed(cell);
 }
 void SceneMap::SetObjectCount(int32_t x, int32_t y, int32_t value) {
     Take("SetObjectCount", x, y).objectCount = value;

@@ -3,7 +3,8 @@
 //
 // Cells live in one dense array so that their addresses stay fixed (Lua holds MapNode handles)
 // and the search reads them without lookups; a flag per cell says whether it exists. Cells are
-// never removed.
+// never removed. Every change goes through the map, which keeps a compact copy of what a step
+// costs (weight, building, wall or not) for the search: a fifth of the cells' memory.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,9 +49,9 @@ public:
     void SetBuildingHpPercent(int32_t x, int32_t y, double percent);
 
     // The cell or null: created on demand while a template is set; null outside the grid.
-    MapNode* Get(int32_t x, int32_t y) { return InRange(x, y) ? Find(Key(x, y)) : nullptr; }
+    const MapNode* Get(int32_t x, int32_t y) { return InRange(x, y) ? Find(Key(x, y)) : nullptr; }
     // The cell, created on demand (with the template's values or zeros); throws outside the grid.
-    MapNode& GetMapNode(int32_t x, int32_t y);
+    const MapNode& GetMapNode(int32_t x, int32_t y);
 
     // Whether the cell was created, without creating it.
     bool Exists(int32_t x, int32_t y) const { return InRange(x, y) && _exists[Key(x, y)] != 0; }
@@ -65,9 +66,17 @@ public:
     // x * kRowBytes, so that one unaligned 64-bit read gives a cell's neighbours in that row.
     static constexpr int32_t kRowBytes = 32;
     const uint8_t* existsBits() const { return _existsBits.get(); }
+    // What a step onto each cell reads, by cell key (zeros where no cell exists), and the cells
+    // with a wall level other than 0 as bits in the layout of existsBits.
+    struct StepCell {
+        int32_t weight;
+        int32_t buildingId;
+    };
+    const StepCell* stepCells() const { return _steps.get(); }
+    const uint8_t* wallBits() const { return _wallBits.get(); }
 
     // Get by cell key (0 <= key < kCellCount); the search's access path.
-    MapNode* Find(int32_t key) {
+    const MapNode* Find(int32_t key) {
         if (_exists[key]) return &_cells[key];
         return _hasTemplate ? Create(key) : nullptr;
     }
@@ -75,10 +84,14 @@ public:
 private:
     MapNode* Create(int32_t key);
     MapNode& Take(const char* what, int32_t x, int32_t y);
+    // Brings the step copy of a changed cell up to date.
+    void Changed(const MapNode& cell);
 
     std::unique_ptr<MapNode[]> _cells;
     std::unique_ptr<uint8_t[]> _exists;
     std::unique_ptr<uint8_t[]> _existsBits;
+    std::unique_ptr<StepCell[]> _steps;
+    std::unique_ptr<uint8_t[]> _wallBits;
     int32_t _cellCount = 0;
     bool _hasTemplate = false;
     MapNode _template;

@@ -107,4 +107,59 @@ TEST_F(GridLuaTest, SearchErrorsAreLuaErrorsAndClearRecovers) {
     EXPECT_FALSE(lua.Eval<bool>("return (pcall(function() astar:SetMap(5) end))"));
 }
 
+TEST_F(GridLuaTest, CellFieldWritesReachTheSearch) {
+    // A row of cells away from the border (where the search takes its fast path): the straight
+    // way along it, or a detour over the row beside it.
+    lua.DoString(R"(
+        map = SceneMap()
+        for y = 10, 16 do
+            map:Set(10, y, MapColor.white, 1, 0, 0, 0, 1)
+            map:Set(11, y, MapColor.white, 3, 0, 0, 0, 1)
+        end
+        astar = AStar(8)
+        astar:SetMap(map)
+        function Run()
+            astar:Clear()
+            astar:SetGoal(10, 16)
+            astar:SetWallFixedValue({100})
+            astar:AddStartPath(10, 10, 0, 0, 9)
+            return astar:Search()
+        end
+        straight = Run()
+        local cell = map:Get(10, 13)
+        cell.buildingLevel = 1
+        walled = Run()
+        cell.buildingLevel = 0
+        cell.weight = 50
+        heavy = Run()
+        map:Get(10, 12).buildingId = 4
+        cell.buildingId = 4
+        sameBuilding = Run()
+        cell.buildingId = 0
+        cell.weight = 1
+        back = Run()
+    )");
+    auto straight = lua.GetGlobal<std::vector<int32_t>>("straight");
+    auto walled = lua.GetGlobal<std::vector<int32_t>>("walled");
+    auto heavy = lua.GetGlobal<std::vector<int32_t>>("heavy");
+    auto sameBuilding = lua.GetGlobal<std::vector<int32_t>>("sameBuilding");
+    auto back = lua.GetGlobal<std::vector<int32_t>>("back");
+    auto onRow = [](const std::vector<int32_t>& r) {
+        for (size_t i = 2; i < r.size(); i += 2)
+            if (r[i] != 10) return false;
+        return true;
+    };
+    ASSERT_GT(straight.size(), 2u);
+    EXPECT_TRUE(onRow(straight));
+    EXPECT_FALSE(onRow(walled));  // the wall costs 100: around it
+    EXPECT_FALSE(onRow(heavy));
+    // Inside one building a step costs 1 whatever the weight: the path stays on the row.
+    EXPECT_TRUE(onRow(sameBuilding));
+    EXPECT_EQ(back, straight);
+    auto map = lua.GetGlobal<std::shared_ptr<SceneMap>>("map");
+    const SceneMap::StepCell& step = map->stepCells()[SceneMap::Key(10, 13)];
+    EXPECT_EQ(step.weight, 1);
+    EXPECT_EQ(step.buildingId, 0);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ TEST(GridSceneMapTest, CellsExistOnlyOnceSetAndKeepTheirAddress) {
 
     // objectCount comes before buildingLevel in Set.
     map.Set(3, 4, 1003, 7, 12, 5, 2, 0.25);
-    MapNode* cell = map.Get(3, 4);
+    const MapNode* cell = map.Get(3, 4);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->x, 3);
     EXPECT_EQ(cell->y, 4);
@@ -58,7 +59,7 @@ TEST(GridSceneMapTest, TemplateFillsCellsWhenFirstTouched) {
     map.Set(1, 1, 1001, 3, 0, 0, 0, 0);
     map.SetDefaultValue(1003, 2, 8, 1, 0, 0.75);
     EXPECT_FALSE(map.Exists(5, 6));
-    MapNode* made = map.Get(5, 6);
+    const MapNode* made = map.Get(5, 6);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(map.Exists(5, 6));
     EXPECT_EQ(made->x, 5);
@@ -106,6 +107,58 @@ TEST(GridSceneMapTest, OutOfRangeSettersLogAnAssertionAndChangeNothing) {
     EXPECT_EQ(asserts.size(), bad.size() * setters.size());
     EXPECT_NE(asserts.front().find("(-1, 0)"), std::string::npos) << asserts.front();
     EXPECT_EQ(map.CellCount(), 1);
+}
+
+// The search reads a compact copy of weight, building and wall; it must follow every way a cell
+// changes, or paths go wrong without any error.
+void ExpectStepCopyMatches(const SceneMap& map) {
+    for (int32_t key = 0; key < SceneMap::kCellCount; ++key) {
+        const MapNode& cell = map.cellsData()[key];
+        const SceneMap::StepCell& step = map.stepCells()[key];
+        const int32_t x = key / SceneMap::kWidth, y = key % SceneMap::kWidth;
+        const bool wall = (map.wallBits()[x * SceneMap::kRowBytes + y / 8] >> (y % 8)) & 1;
+        ASSERT_EQ(step.weight, cell.weight) << x << "," << y;
+        ASSERT_EQ(step.buildingId, cell.buildingId) << x << "," << y;
+        ASSERT_EQ(wall, cell.buildingLevel != 0) << x << "," << y;
+    }
+}
+
+TEST(GridSceneMapTest, StepCopyFollowsEveryChange) {
+    SceneMap map;
+    std::mt19937 rng(5);
+    auto pick = [&](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) map.SetDefaultValue(1003, 4, 77, 0, 2, 0.5);  // template cells are walls
+        for (int i = 0; i < 4000; ++i) {
+            const int32_t x = pick(0, 195), y = pick(0, 195), v = pick(-2, 3);
+            switch (pick(0, 6)) {
+                case 0:
+                    map.Set(x, y, 1003, v, pick(0, 2), 0, pick(0, 2), 1);
+                    break;
+                case 1:
+                    map.SetWeight(x, y, v);
+                    break;
+                case 2:
+                    map.SetBuildingId(x, y, v);
+                    break;
+                case 3:
+                    map.SetBuildingLevel(x, y, v);
+                    break;
+                case 4:
+                    map.SetColor(x, y, v);
+                    break;
+                case 5:
+                    map.Get(x, y);
+                    break;  // made from the template, if one is set
+                default:
+                    map.GetMapNode(x, y);
+                    break;
+            }
+        }
+        ExpectStepCopyMatches(map);
+    }
 }
 
 }  // namespace

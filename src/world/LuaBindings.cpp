@@ -120,12 +120,16 @@ KIV_LUA_BINDINGS(world) {
         .Method("SetGoal", &AStar::SetGoal)
         .Method("SetAttackRange", &AStar::SetAttackRange)
         .Method("SetAreaWeightCoeff", &AStar::SetAreaWeightCoeff)
-        // A table of numbers; nil leaves no table, so a search onto a wall fails.
-        .Method("SetWallFixedValue",
-                [](AStar& a, const std::optional<std::vector<double>>& values) {
-                    a.SetWallFixedValue(values ? std::span<const double>(*values)
-                                               : std::span<const double>());
-                })
+        // A table of numbers; nil sets an empty one, so a search onto a wall fails. Every query
+        // sets it, so it is read into one kept buffer rather than a new vector each time.
+        .RawMethod("SetWallFixedValue",
+                   [](lua_State* L) {
+                       const auto self = Engine::LuaStack<AStar>::Get(L, 1);
+                       thread_local std::vector<double> values;
+                       Engine::LuaStack<std::vector<double>>::GetInto(L, 2, values);
+                       static_cast<AStar&>(self).SetWallFixedValue(values);
+                       return 0;
+                   })
         .Method("SetHpPercent", &AStar::SetHpPercent)
         .Method("SetMinWallValue", &AStar::SetMinWallValue)
         .Method("SetSearchIsXY4", &AStar::SetSearchIsXY4)

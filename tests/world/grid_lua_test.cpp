@@ -100,6 +100,11 @@ TEST_F(GridLuaTest, SearchErrorsAreLuaErrorsAndClearRecovers) {
         bool ok = lua.Eval<bool>(std::string("return (pcall(Run, ") + bad + "))");
         EXPECT_FALSE(ok) << bad;
     }
+    // A table that is not all numbers is refused when it is set, naming the bad entry.
+    auto message = lua.Eval<std::string>(
+        "local ok, e = pcall(function() astar:SetWallFixedValue({1, 'x'}) end) return e");
+    EXPECT_NE(message.find("at [2]"), std::string::npos) << message;
+    EXPECT_FALSE(lua.Eval<bool>("return (pcall(function() astar:SetWallFixedValue(5) end))"));
     auto r = lua.Eval<std::vector<int32_t>>("return Run({1, 2, 3})");
     EXPECT_EQ(r, (std::vector<int32_t>{5, 9, 4, 0, 3, 0, 2, 0, 1, 0, 0, 0}));
     // An engine without a map, or a bad argument, fails the call only.

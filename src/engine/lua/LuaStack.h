@@ -309,12 +309,19 @@ struct LuaStack<std::vector<T, A>> {
         }
     }
     static std::vector<T, A> Get(lua_State* L, int idx) {
+        std::vector<T, A> out;
+        GetInto(L, idx, out);
+        return out;
+    }
+    // Get into a vector that keeps its capacity: a caller converting a table on every call
+    // allocates nothing once the vector is large enough.
+    static void GetInto(lua_State* L, int idx, std::vector<T, A>& out) {
+        out.clear();
         int t = lua_type(L, idx);
-        if (t == LUA_TNIL || t == LUA_TNONE) return {};
+        if (t == LUA_TNIL || t == LUA_TNONE) return;
         if (t != LUA_TTABLE) LuaDetail::ThrowType(L, idx, "table");
         int abs = idx > 0 ? idx : lua_gettop(L) + idx + 1;
         size_t n = lua_objlen(L, abs);
-        std::vector<T, A> out;
         out.reserve(n);
         for (size_t i = 1; i <= n; ++i) {
             lua_rawgeti(L, abs, static_cast<int>(i));
@@ -330,7 +337,6 @@ struct LuaStack<std::vector<T, A>> {
             }
             lua_pop(L, 1);
         }
-        return out;
     }
     static bool Is(lua_State* L, int idx, bool loose = false) {
         return lua_type(L, idx) == LUA_TTABLE || (loose && lua_isnoneornil(L, idx));

@@ -790,7 +790,14 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
             closedByte |= closedBit;
             return BuildResult(current);
         }
-        // Cells are never removed, so a queued node's cell exists.
+        // Cells are never removed, so a queued node's cell exists, unless the map was changed
+        // after its start was added: then it is made from the template or skipped, as any
+        // missing cell is.
+        if (!((map.existsBits()[cx * SceneMap::kRowBytes + ucy / 8] >> (ucy % 8)) & 1u) &&
+            !map.Find(key)) [[unlikely]] {
+            closedByte |= closedBit;
+            continue;
+        }
         const int32_t curBuilding = _steps[key].buildingId;
         const bool east = cx < SceneMap::kLength - 1;
         const bool west = cx > 0;

@@ -324,6 +324,48 @@ TEST_F(GridAStarTest, HugeStartBoxesAreBoundedByTheGrid) {
     EXPECT_GT(engine.searchCount(), 0);
 }
 
+TEST_F(GridAStarTest, StartsLeftFromAnEarlierMapAreTakenOnlyWhereTheNewMapHasTheCell) {
+    Floor(10, 10, 10, 10);
+    engine.AddStartPath(10, 10, 0, 0, 3);
+    auto other = std::make_shared<SceneMap>();
+    for (int32_t y = 11; y <= 15; ++y) other->Set(10, y, MapColor::white, 1, 0, 0, 0, 1);
+    engine.SetMap(other);
+    EXPECT_EQ(Query(10, 15), (Result{1, 0}));  // the start's cell is not on this map
+
+    engine.Clear();
+    engine.SetMap(map);
+    engine.AddStartPath(10, 10, 0, 0, 3);
+    other->SetDefaultValue(MapColor::white, 1, 0, 0, 0, 1);
+    engine.SetMap(other);
+    Result r = Query(10, 15);
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(r[1], 3);
+    EXPECT_EQ((Result{r.end() - 2, r.end()}), (Result{10, 10}));  // made from the template
+}
+
+// A cell changed between the starts and the search: every step onto it costs what it costs
+// now. The same row inside the grid and on its border, where the search takes its step-by-step
+// form, must agree.
+TEST_F(GridAStarTest, ACellChangedAfterTheStartsCostsWhatItCostsNow) {
+    Result byRow[2];
+    for (int32_t x : {10, 0}) {
+        map = std::make_shared<SceneMap>();
+        engine.SetMap(map);
+        engine.Clear();
+        Floor(x, 5, x, 20);
+        map->SetWeight(x, 10, 5);
+        engine.SetGoal(x, 20);
+        engine.AddStartPath(x, 11, 0, 9, 1);
+        engine.AddStartPath(x, 10, 0, 5.5, 2);
+        map->SetWeight(x, 10, -50);
+        Result r = engine.Search();
+        for (size_t i = 2; i < r.size(); i += 2) r[i] -= x;
+        byRow[x == 0] = r;
+    }
+    EXPECT_EQ(byRow[0], byRow[1]);
+    EXPECT_EQ(byRow[0][0], 17);
+}
+
 TEST_F(GridAStarTest, WithoutAMapCallsFailClearly) {
     AStar bare(4);
     EXPECT_THROW(bare.AddStartPath(0, 0, 0, 0, 1), std::logic_error);

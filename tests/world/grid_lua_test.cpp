@@ -96,6 +96,8 @@ TEST_F(GridLuaTest, SearchErrorsAreLuaErrorsAndClearRecovers) {
             return astar:Search()
         end
     )");
+    // A full table first: each later one must replace it, not add to it.
+    EXPECT_EQ(lua.Eval<std::vector<int32_t>>("return Run({1, 2, 3})").size(), 12u);
     for (const char* bad : {"nil", "{}", "{1, 2}"}) {
         bool ok = lua.Eval<bool>(std::string("return (pcall(Run, ") + bad + "))");
         EXPECT_FALSE(ok) << bad;

@@ -149,9 +149,9 @@ TEST(GridSceneMapTest, StepCopyFollowsEveryChange) {
                 case 4:
                     map.SetColor(x, y, v);
                     break;
-                case 5:
+                case 5:  // made from the template, if one is set
                     map.Get(x, y);
-                    break;  // made from the template, if one is set
+                    break;
                 default:
                     map.GetMapNode(x, y);
                     break;

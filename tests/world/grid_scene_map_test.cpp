@@ -129,33 +129,23 @@ TEST(GridSceneMapTest, StepCopyFollowsEveryChange) {
     auto pick = [&](int32_t lo, int32_t hi) {
         return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
     };
+    // Every way a cell can change; the last two make cells from the template, if one is set.
+    const std::vector<std::function<void(int32_t, int32_t, int32_t)>> writes = {
+        [&](int32_t x, int32_t y, int32_t v) {
+            map.Set(x, y, 1003, v, pick(0, 2), 0, pick(0, 2), 1);
+        },
+        [&](int32_t x, int32_t y, int32_t v) { map.SetWeight(x, y, v); },
+        [&](int32_t x, int32_t y, int32_t v) { map.SetBuildingId(x, y, v); },
+        [&](int32_t x, int32_t y, int32_t v) { map.SetBuildingLevel(x, y, v); },
+        [&](int32_t x, int32_t y, int32_t v) { map.SetColor(x, y, v); },
+        [&](int32_t x, int32_t y, int32_t) { map.Get(x, y); },
+        [&](int32_t x, int32_t y, int32_t) { map.GetMapNode(x, y); },
+    };
     for (int round = 0; round < 3; ++round) {
         if (round == 1) map.SetDefaultValue(1003, 4, 77, 0, 2, 0.5);  // template cells are walls
         for (int i = 0; i < 4000; ++i) {
             const int32_t x = pick(0, 195), y = pick(0, 195), v = pick(-2, 3);
-            switch (pick(0, 6)) {
-                case 0:
-                    map.Set(x, y, 1003, v, pick(0, 2), 0, pick(0, 2), 1);
-                    break;
-                case 1:
-                    map.SetWeight(x, y, v);
-                    break;
-                case 2:
-                    map.SetBuildingId(x, y, v);
-                    break;
-                case 3:
-                    map.SetBuildingLevel(x, y, v);
-                    break;
-                case 4:
-                    map.SetColor(x, y, v);
-                    break;
-                case 5:  // made from the template, if one is set
-                    map.Get(x, y);
-                    break;
-                default:
-                    map.GetMapNode(x, y);
-                    break;
-            }
+            writes[static_cast<size_t>(pick(0, int32_t(writes.size()) - 1))](x, y, v);
         }
         ExpectStepCopyMatches(map);
     }

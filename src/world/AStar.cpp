@@ -658,9 +658,10 @@ inline uint32_t RowBits(const uint8_t* bits, int32_t x, int32_t y) {
 // are weighed. False, with nothing done, when a neighbour's cell would have to be made from the
 // template (the step-by-step path does that in order).
 template <bool kXY4, bool kAddNear>
-[[gnu::noinline]] bool AStar::ExpandInside(const SceneMap& map, int32_t current, int32_t key,
-                                           int32_t cx, int32_t cy, double curG, int32_t curBuilding,
-                                           bool hasTemplate) {
+[[gnu::always_inline]] inline bool AStar::ExpandInside(const SceneMap& map, int32_t current,
+                                                       int32_t key, int32_t cx, int32_t cy,
+                                                       double curG, int32_t curBuilding,
+                                                       bool hasTemplate) {
     constexpr int32_t W = SceneMap::kWidth;
     constexpr int32_t kOff[8] = {W, -1, -W, 1, W - 1, -W - 1, -W + 1, W + 1};
     const uint32_t openMark = OpenMark();

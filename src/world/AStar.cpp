@@ -794,8 +794,7 @@ const std::vector<int32_t>& AStar::Run(SceneMap& map) {
         // Cells are never removed, so a queued node's cell exists, unless the map was changed
         // after its start was added: then it is made from the template or skipped, as any
         // missing cell is.
-        if (!((map.existsBits()[cx * SceneMap::kRowBytes + ucy / 8] >> (ucy % 8)) & 1u) &&
-            !map.Find(key)) [[unlikely]] {
+        if (!SceneMap::BitAt(map.existsBits(), cx, cy) && !map.Find(key)) [[unlikely]] {
             closedByte |= closedBit;
             continue;
         }

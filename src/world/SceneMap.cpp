@@ -40,7 +40,7 @@ MapNode* SceneMap::Create(int32_t key) {
     cell.x = key / kWidth;
     cell.y = key % kWidth;
     _exists[key] = 1;
-    _existsBits[cell.x * kRowBytes + cell.y / 8] |= uint8_t(1u << (cell.y % 8));
+    SetBitAt(_existsBits.get(), cell.x, cell.y, true);
     ++_cellCount;
     Changed(cell);
     return &cell;
@@ -49,10 +49,7 @@ MapNode* SceneMap::Create(int32_t key) {
 void SceneMap::Changed(const MapNode& cell) {
     const auto key = static_cast<int32_t>(&cell - _cells.get());
     _steps[key] = StepCell{cell.weight, cell.buildingId};
-    const int32_t x = key / kWidth, y = key % kWidth;
-    uint8_t& byte = _wallBits[x * kRowBytes + y / 8];
-    const auto bit = uint8_t(1u << (y % 8));
-    byte = cell.buildingLevel != 0 ? byte | bit : byte & uint8_t(~bit);
+    SetBitAt(_wallBits.get(), key / kWidth, key % kWidth, cell.buildingLevel != 0);
 }
 
 const MapNode& SceneMap::GetMapNode(int32_t x, int32_t y) {

@@ -54,7 +54,7 @@ public:
     const MapNode& GetMapNode(int32_t x, int32_t y);
 
     // Whether the cell was created, without creating it.
-    bool Exists(int32_t x, int32_t y) const { return InRange(x, y) && _exists[Key(x, y)] != 0; }
+    bool Exists(int32_t x, int32_t y) const { return InRange(x, y) && BitAt(existsBits(), x, y); }
     // Cells created so far.
     int32_t CellCount() const { return _cellCount; }
 
@@ -66,6 +66,10 @@ public:
     // x * kRowBytes, so that one unaligned 64-bit read gives a cell's neighbours in that row.
     static constexpr int32_t kRowBytes = 32;
     const uint8_t* existsBits() const { return _existsBits.get(); }
+    // The bit of cell (x, y), on the grid, in bit rows of that layout.
+    static bool BitAt(const uint8_t* bits, int32_t x, int32_t y) {
+        return (bits[x * kRowBytes + y / 8] >> (y % 8)) & 1u;
+    }
     // What a step onto each cell reads, by cell key (zeros where no cell exists), and the cells
     // with a wall level other than 0 as bits in the layout of existsBits.
     struct StepCell {
@@ -82,6 +86,11 @@ public:
     }
 
 private:
+    static void SetBitAt(uint8_t* bits, int32_t x, int32_t y, bool on) {
+        uint8_t& byte = bits[x * kRowBytes + y / 8];
+        const auto bit = uint8_t(1u << (y % 8));
+        byte = on ? byte | bit : byte & uint8_t(~bit);
+    }
     MapNode* Create(int32_t key);
     MapNode& Take(const char* what, int32_t x, int32_t y);
     // Brings the step copy of a changed cell up to date.

@@ -116,7 +116,7 @@ void ExpectStepCopyMatches(const SceneMap& map) {
         const MapNode& cell = map.cellsData()[key];
         const SceneMap::StepCell& step = map.stepCells()[key];
         const int32_t x = key / SceneMap::kWidth, y = key % SceneMap::kWidth;
-        const bool wall = (map.wallBits()[x * SceneMap::kRowBytes + y / 8] >> (y % 8)) & 1;
+        const bool wall = SceneMap::BitAt(map.wallBits(), x, y);
         ASSERT_EQ(step.weight, cell.weight) << x << "," << y;
         ASSERT_EQ(step.buildingId, cell.buildingId) << x << "," << y;
         ASSERT_EQ(wall, cell.buildingLevel != 0) << x << "," << y;
